@@ -1,0 +1,91 @@
+#pragma once
+// Components and behaviours, and the lifecycle rules every game rule leans on.
+//
+// Lifecycle (tested in tests/engine/core/LifecycleTest.cpp):
+// - Awake runs once, when the component is added to an object that is active in the hierarchy,
+//   or else when that object first becomes active. It runs whether or not the behaviour is enabled.
+// - OnEnable runs right after Awake when the behaviour is enabled, and again every time it becomes
+//   enabled and active in the hierarchy; OnDisable runs every time it stops being both.
+// - Start runs once, just before the first Update, and only while the behaviour is enabled and its
+//   object active. Objects created during a frame's Update get Awake at once and Start (then
+//   Update) on the next frame.
+// - Destroy only marks. At the end of the frame the engine runs OnDisable (if enabled and active)
+//   then OnDestroy (only if Awake ever ran), then deletes the object; from then on every Ref to it
+//   reads empty.
+// - An exception thrown from any hook is caught, logged with the object's name, and the frame goes
+//   on with the next hook.
+
+#include <string>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+struct PointerEventData;
+
+/// Something attached to a game object.
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  /// The owning object's name (for logs).
+  const std::string& Name() const;
+  bool CompareTag(const std::string& tag) const;
+
+  /// Lifecycle hooks. Plain components only get Awake and OnDestroy.
+  virtual void Awake() {}
+  virtual void OnDestroy() {}
+
+  bool Awoken() const { return awoken_; }
+
+ protected:
+  Component() = default;
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* gameObject_ = nullptr;  // owner; outlives the component
+  bool awoken_ = false;
+};
+
+/// A component with an enabled flag and the per-frame hooks.
+class Behaviour : public Component {
+ public:
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  /// Enabled and its object active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnApplicationQuit() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+
+  /// Physics messages (delivered by the physics step).
+  virtual void OnTriggerEnter(Collider* /*other*/) {}
+  virtual void OnTriggerStay(Collider* /*other*/) {}
+  virtual void OnTriggerExit(Collider* /*other*/) {}
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+
+  bool Started() const { return started_; }
+
+ private:
+  friend class GameObject;
+  friend class World;
+  bool enabled_ = true;
+  bool started_ = false;
+  bool enableCalled_ = false;  // OnEnable has run and OnDisable not since
+  bool inUpdateList_ = false;
+};
+
+}  // namespace engine

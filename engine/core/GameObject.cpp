@@ -1,0 +1,92 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {
+  auto t = std::unique_ptr<Transform>(new Transform());
+  transform_ = t.get();
+  transform_->gameObject_ = this;
+  transform_->awoken_ = true;
+  components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(const std::string& name, Transform* parent) {
+  return World::Current().CreateObject(name, parent);
+}
+
+Scene* GameObject::scene() const {
+  const Transform* t = transform_;
+  while (t->Parent()) t = t->Parent();
+  return t->gameObject()->scene_;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+  Component* c = component.get();
+  c->gameObject_ = this;
+  components_.push_back(std::move(component));
+  if (activeInHierarchy_ && !IsDestroying()) World::Current().ComponentActivated(c);
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  const Transform* p = transform_->Parent();
+  UpdateActiveInHierarchy(p ? p->gameObject()->ActiveInHierarchy() : true);
+}
+
+void GameObject::UpdateActiveInHierarchy(bool parentActive) {
+  const bool now = parentActive && activeSelf_;
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  World& w = World::Current();
+  // Hooks may add or remove components and children: walk by index over what is there now.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    if (activeInHierarchy_ != now) return;  // a hook flipped us back; that call has done the rest
+    Component* c = components_[i].get();
+    if (now) w.ComponentActivated(c);
+    else w.ComponentDeactivated(c);
+  }
+  const std::vector<Transform*> children = transform_->Children();
+  for (Transform* child : children) {
+    if (child->Parent() != transform_) continue;
+    child->gameObject()->UpdateActiveInHierarchy(activeInHierarchy_);
+  }
+}
+
+void GameObject::Destroy(Object* object, float delay) {
+  if (!object) return;
+  World& w = World::Current();
+  if (delay > 0) {
+    w.delayedDestroys_.push_back({object->Handle(), w.time_.time + delay});
+    return;
+  }
+  w.MarkForDestroy(object);
+}
+
+void GameObject::DestroyImmediate(Object* object) {
+  if (object) World::Current().DestroyNow(object);
+}
+
+void GameObject::DontDestroyOnLoad(GameObject* object) {
+  if (!object) return;
+  World& w = World::Current();
+  GameObject* root = object->transform_->Root()->gameObject();
+  Scene* from = root->scene_;
+  Scene* to = w.PersistentScene();
+  if (from == to) return;
+  if (from) std::erase(from->roots_, root);
+  root->scene_ = to;
+  to->roots_.push_back(root);
+}
+
+GameObject* GameObject::Find(const std::string& name) {
+  for (const auto& go : World::Current().Objects())
+    if (go->ActiveInHierarchy() && !go->IsDestroying() && go->Name() == name) return go.get();
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+// The platform log: plain text lines, to standard error and to any listeners (tests, the console).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+class Log {
+ public:
+  static void Info(const std::string& text) { Write(LogLevel::Info, text); }
+  static void Warning(const std::string& text) { Write(LogLevel::Warning, text); }
+  static void Error(const std::string& text) { Write(LogLevel::Error, text); }
+  static void Write(LogLevel level, const std::string& text);
+  /// Silences standard error (listeners still hear every line).
+  static void SetQuiet(bool quiet);
+  using Listener = std::function<void(LogLevel, const std::string&)>;
+  static int AddListener(Listener listener);
+  static void RemoveListener(int id);
+};
+
+/// Records every log line while it lives (for tests).
+class LogCapture {
+ public:
+  explicit LogCapture(bool quiet = true);
+  ~LogCapture();
+  const std::vector<std::string>& Lines() const { return lines_; }
+  /// True if any line contains `text`.
+  bool Contains(const std::string& text) const;
+  size_t Count(const std::string& text) const;
+  void Clear() { lines_.clear(); }
+
+ private:
+  std::vector<std::string> lines_;
+  int id_;
+  bool wasQuiet_;
+};
+
+}  // namespace engine

@@ -1,0 +1,204 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+void Transform::MarkDirty() {
+  // Descendants of a dirty node are always dirty, so a dirty node has nothing to pass on.
+  if (dirty_) return;
+  dirty_ = true;
+  for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::SetLocalPosition(const Vector3& p) {
+  localPosition_ = p;
+  MarkDirty();
+}
+
+void Transform::SetLocalRotation(const Quaternion& q) {
+  localRotation_ = glm::normalize(q);
+  MarkDirty();
+}
+
+void Transform::SetLocalScale(const Vector3& s) {
+  localScale_ = s;
+  MarkDirty();
+}
+
+const Matrix4& Transform::LocalToWorldMatrix() const {
+  if (dirty_) {
+    Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(Matrix4(1.0f), localScale_);
+    world_ = parent_ ? parent_->LocalToWorldMatrix() * local : local;
+    dirty_ = false;
+  }
+  return world_;
+}
+
+Matrix4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+
+Vector3 Transform::Position() const { return Vector3(LocalToWorldMatrix()[3]); }
+
+void Transform::SetPosition(const Vector3& p) {
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
+
+Quaternion Transform::Rotation() const {
+  return parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_;
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+  SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
+}
+
+Vector3 Transform::LossyScale() const {
+  return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+}
+
+Vector3 Transform::Forward() const { return Rotation() * Vector3(0, 0, 1); }
+Vector3 Transform::Right() const { return Rotation() * Vector3(1, 0, 0); }
+Vector3 Transform::Up() const { return Rotation() * Vector3(0, 1, 0); }
+void Transform::SetForward(const Vector3& f) { SetRotation(math::LookRotation(f)); }
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+  return Vector3(LocalToWorldMatrix() * Vector4(p, 1.0f));
+}
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+  return Vector3(WorldToLocalMatrix() * Vector4(p, 1.0f));
+}
+Vector3 Transform::TransformDirection(const Vector3& d) const { return Rotation() * d; }
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
+  return glm::inverse(Rotation()) * d;
+}
+
+void Transform::Translate(const Vector3& delta, Space space) {
+  if (space == Space::Self) SetPosition(Position() + TransformDirection(delta));
+  else SetPosition(Position() + delta);
+}
+
+void Transform::Rotate(const Vector3& euler, Space space) {
+  const Quaternion q = math::Euler(euler);
+  if (space == Space::Self) SetLocalRotation(localRotation_ * q);
+  else SetRotation(q * Rotation());
+}
+
+void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
+  const Vector3 d = target - Position();
+  if (glm::dot(d, d) < 1e-12f) return;
+  SetRotation(math::LookRotation(d, worldUp));
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= ChildCount()) throw std::out_of_range("Transform child index out of bounds");
+  return children_[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+  if (parent_) {
+    const auto& s = parent_->children_;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+  }
+  if (Scene* sc = gameObject()->scene()) {
+    const auto& r = sc->roots_;
+    return static_cast<int>(std::find(r.begin(), r.end(), gameObject()) - r.begin());
+  }
+  return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+  auto move = [index](auto& list, auto* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return;
+    list.erase(it);
+    const size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(list.size())));
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
+  };
+  if (parent_) move(parent_->children_, this);
+  else if (Scene* sc = gameObject()->scene()) move(sc->roots_, gameObject());
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+Transform* Transform::Find(const std::string& path) const {
+  const Transform* cur = this;
+  size_t start = 0;
+  while (cur && start <= path.size()) {
+    const size_t slash = path.find('/', start);
+    const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    const Transform* next = nullptr;
+    for (Transform* c : cur->children_)
+      if (c->gameObject()->Name() == part) { next = c; break; }
+    cur = next;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return const_cast<Transform*>(cur == this ? nullptr : cur);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == ancestor) return true;
+  return false;
+}
+
+Transform* Transform::Root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+void Transform::DetachFromParent() {
+  if (!parent_) return;
+  auto& s = parent_->children_;
+  s.erase(std::remove(s.begin(), s.end(), this), s.end());
+  parent_ = nullptr;
+}
+
+void Transform::AttachTo(Transform* parent, int index) {
+  parent_ = parent;
+  auto& s = parent->children_;
+  if (index < 0 || index > static_cast<int>(s.size())) s.push_back(this);
+  else s.insert(s.begin() + index, this);
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  if (parent && parent->IsChildOf(this)) throw std::invalid_argument("SetParent would make a cycle");
+  const Vector3 wp = Position();
+  const Quaternion wr = Rotation();
+  const Vector3 ws = LossyScale();
+  GameObject* go = gameObject();
+  Scene* oldScene = go->scene();
+  const bool wasRoot = parent_ == nullptr;
+  DetachFromParent();
+  if (wasRoot && oldScene) {
+    auto& r = oldScene->roots_;
+    r.erase(std::remove(r.begin(), r.end(), go), r.end());
+  }
+  if (parent) {
+    AttachTo(parent, -1);
+    go->scene_ = nullptr;  // children take their root's scene
+  } else {
+    Scene* target = oldScene ? oldScene : World::Current().ActiveScene();
+    go->scene_ = target;
+    if (target) target->roots_.push_back(go);
+  }
+  MarkDirty();
+  if (worldPositionStays) {
+    SetPosition(wp);
+    SetRotation(wr);
+    const Vector3 ps = parent ? parent->LossyScale() : Vector3(1);
+    auto safe = [](float a, float b) { return b != 0 ? a / b : a; };
+    SetLocalScale({safe(ws.x, ps.x), safe(ws.y, ps.y), safe(ws.z, ps.z)});
+  }
+  go->UpdateActiveInHierarchy(parent ? parent->gameObject()->ActiveInHierarchy() : true);
+}
+
+}  // namespace engine

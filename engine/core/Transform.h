@@ -1,0 +1,88 @@
+#pragma once
+// Position, rotation and scale of a game object, and its place in the hierarchy. The world pose
+// is cached and recomputed lazily after any change above it.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+enum class Space { Self, World };
+
+class Transform : public Component {
+ public:
+  // Local pose, relative to the parent.
+  const Vector3& LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(const Vector3& p);
+  const Quaternion& LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(const Quaternion& q);
+  Vector3 LocalEulerAngles() const { return math::EulerAngles(localRotation_); }
+  void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(math::Euler(degrees)); }
+  const Vector3& LocalScale() const { return localScale_; }
+  void SetLocalScale(const Vector3& s);
+
+  // World pose.
+  Vector3 Position() const;
+  void SetPosition(const Vector3& p);
+  Quaternion Rotation() const;
+  void SetRotation(const Quaternion& q);
+  Vector3 EulerAngles() const { return math::EulerAngles(Rotation()); }
+  void SetEulerAngles(const Vector3& degrees) { SetRotation(math::Euler(degrees)); }
+  /// World scale ignoring rotation skew.
+  Vector3 LossyScale() const;
+  const Matrix4& LocalToWorldMatrix() const;
+  Matrix4 WorldToLocalMatrix() const;
+
+  // Axes in world space.
+  Vector3 Forward() const;
+  Vector3 Right() const;
+  Vector3 Up() const;
+  void SetForward(const Vector3& forward);
+
+  Vector3 TransformPoint(const Vector3& p) const;
+  Vector3 InverseTransformPoint(const Vector3& p) const;
+  Vector3 TransformDirection(const Vector3& d) const;
+  Vector3 InverseTransformDirection(const Vector3& d) const;
+
+  void Translate(const Vector3& delta, Space space = Space::Self);
+  void Rotate(const Vector3& eulerDegrees, Space space = Space::Self);
+  /// Turns so forward points at `target` (world position).
+  void LookAt(const Vector3& target, const Vector3& worldUp = {0, 1, 0});
+  void LookAt(const Transform& target, const Vector3& worldUp = {0, 1, 0}) { LookAt(target.Position(), worldUp); }
+
+  // Hierarchy.
+  Transform* Parent() const { return parent_; }
+  /// Re-parents. With worldPositionStays the world pose is kept, otherwise the local pose.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int ChildCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& Children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  /// Direct child with this name, or a path "a/b/c" of names; nullptr when not found.
+  Transform* Find(const std::string& path) const;
+  bool IsChildOf(const Transform* ancestor) const;
+  Transform* Root();
+
+ private:
+  friend class GameObject;
+  friend class World;
+  void MarkDirty();
+  void DetachFromParent();
+  void AttachTo(Transform* parent, int index);
+
+  Vector3 localPosition_{0, 0, 0};
+  Quaternion localRotation_{1, 0, 0, 0};
+  Vector3 localScale_{1, 1, 1};
+  Transform* parent_ = nullptr;  // hierarchy links are owned by the engine and kept valid by it
+  std::vector<Transform*> children_;
+  mutable Matrix4 world_{1.0f};
+  mutable bool dirty_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,432 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/input/EventSystem.h"
+#include "engine/input/Input.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/tween/TweenManager.h"
+
+namespace engine {
+
+World* World::current_ = nullptr;
+
+void LogHookException(const Object* who, const char* hook, const char* what) {
+  std::string name = "?";
+  if (auto* go = dynamic_cast<const GameObject*>(who)) name = go->Name();
+  else if (auto* c = dynamic_cast<const Component*>(who)) name = c->gameObject() ? c->Name() : "?";
+  Log::Error("Exception in " + std::string(hook) + " of '" + name + "': " + what);
+}
+
+World::World(WorldOptions options)
+    : input_(std::make_unique<Input>()),
+      eventSystem_(std::make_unique<EventSystem>()),
+      tweens_(std::make_unique<TweenManager>()) {
+  if (current_) throw std::logic_error("only one World may be current");
+  current_ = this;
+  Random::Seed(options.seed);
+  persistent_ = std::make_unique<Scene>();
+  persistent_->name_ = "DontDestroyOnLoad";
+  persistent_->id_ = nextSceneHandle_++;
+  persistent_->loaded_ = true;
+  persistent_->persistent_ = true;
+  activeScene_ = NewScene("Main");
+  activeScene_->loaded_ = true;
+}
+
+World::~World() {
+  Shutdown();
+  current_ = nullptr;
+}
+
+World& World::Current() {
+  if (!current_) throw std::logic_error("no World is current");
+  return *current_;
+}
+
+bool World::HasCurrent() { return current_ != nullptr; }
+
+// ---------------------------------------------------------------------------------------------
+// The frame, top to bottom.
+
+void World::Frame(double realDeltaSeconds) {
+  if (shutDown_) return;
+  // 1. Time.
+  TimeState& t = time_;
+  ++t.frameCount;
+  const double real = std::max(0.0, realDeltaSeconds);
+  t.unscaledDeltaTime = static_cast<float>(real);
+  t.deltaTime = std::min(static_cast<float>(real), t.maximumDeltaTime) * t.timeScale;
+  t.smoothDeltaTime = smoothAccumulator_ < 0 ? t.deltaTime
+                                             : static_cast<float>(smoothAccumulator_ + (t.deltaTime - smoothAccumulator_) * 0.2);
+  smoothAccumulator_ = t.smoothDeltaTime;
+  t.time += t.deltaTime;
+  t.unscaledTime += real;
+  t.realtimeSinceStartup += real;
+
+  // 2. Input: this frame's raw state, then pointer events to UI and colliders.
+  input_->BeginFrame();
+  eventSystem_->Process();
+
+  // 3. Fixed steps.
+  fixedAccumulator_ += t.deltaTime;
+  int steps = 0;
+  while (fixedAccumulator_ >= t.fixedDeltaTime && steps < 16) {
+    fixedAccumulator_ -= t.fixedDeltaTime;
+    ++steps;
+    t.inFixedStep = true;
+    t.fixedTime += t.fixedDeltaTime;
+    RunUpdates(&Behaviour::FixedUpdate, "FixedUpdate");
+    if (hooks_.physicsStep) hooks_.physicsStep();
+    t.inFixedStep = false;
+  }
+  if (steps == 16) fixedAccumulator_ = 0;  // do not spiral after a stall
+
+  // 4. Start, then Update.
+  RunStarts();
+  RunUpdates(&Behaviour::Update, "Update");
+
+  // 5. Tweens and delayed calls; delayed destroys.
+  tweens_->Update(t.deltaTime, t.unscaledDeltaTime);
+  RunDelayedDestroys();
+
+  // 6. LateUpdate, then the camera brain.
+  RunUpdates(&Behaviour::LateUpdate, "LateUpdate");
+  if (hooks_.cameraBrain) hooks_.cameraBrain();
+
+  // 7. Render and audio (window host only).
+  if (hooks_.render) hooks_.render();
+  if (hooks_.audio) hooks_.audio();
+
+  // 8. End of frame: scene loads and unloads, then destruction.
+  FinishSceneOperations();
+  FlushDestroyed();
+  SettingsStore::Save();
+  for (size_t i = 0; i < endOfFrameHooks_.size(); ++i) endOfFrameHooks_[i]();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle.
+
+void World::RegisterBehaviour(Behaviour* b) {
+  if (b->inUpdateList_) return;
+  b->inUpdateList_ = true;
+  behaviours_.push_back(b);
+  pendingStart_.push_back(b);
+}
+
+void World::ComponentActivated(Component* c) {
+  if (c->IsDestroying()) return;
+  GameObject* go = c->gameObject();
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    if (auto* b = dynamic_cast<Behaviour*>(c)) RegisterBehaviour(b);
+    Guard(go, "Awake", [c] { c->Awake(); });
+  }
+  auto* b = dynamic_cast<Behaviour*>(c);
+  if (b && b->enabled_ && !b->enableCalled_ && go->ActiveInHierarchy() && !b->IsDestroying()) {
+    b->enableCalled_ = true;
+    Guard(go, "OnEnable", [b] { b->OnEnable(); });
+  }
+}
+
+void World::ComponentDeactivated(Component* c) {
+  auto* b = dynamic_cast<Behaviour*>(c);
+  if (b && b->enableCalled_) {
+    b->enableCalled_ = false;
+    Guard(c->gameObject(), "OnDisable", [b] { b->OnDisable(); });
+  }
+}
+
+void World::RunStarts() {
+  std::vector<Behaviour*> pending;
+  pending.swap(pendingStart_);
+  for (Behaviour* b : pending) {
+    if (b->started_ || b->IsDestroying()) continue;
+    if (!b->IsActiveAndEnabled()) {
+      pendingStart_.push_back(b);  // starts once it is enabled and active
+      continue;
+    }
+    b->started_ = true;
+    Guard(b->gameObject(), "Start", [b] { b->Start(); });
+  }
+}
+
+void World::RunUpdates(void (Behaviour::*hook)(), const char* name) {
+  // Behaviours added during this pass wait for their Start on the next frame.
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (!b || !b->started_ || b->IsDestroying() || !b->IsActiveAndEnabled()) continue;
+    Guard(b->gameObject(), name, [b, hook] { (b->*hook)(); });
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects.
+
+GameObject* World::CreateObject(const std::string& name, Transform* parent) {
+  auto owned = std::unique_ptr<GameObject>(new GameObject(name));
+  GameObject* go = owned.get();
+  go->worldIndex_ = objects_.size();
+  objects_.push_back(std::move(owned));
+  if (parent) {
+    go->transform_->AttachTo(parent, -1);
+    go->activeInHierarchy_ = parent->gameObject()->ActiveInHierarchy();
+  } else {
+    Scene* s = buildingScene_ ? buildingScene_ : activeScene_;
+    go->scene_ = s;
+    if (s) s->roots_.push_back(go);
+  }
+  return go;
+}
+
+void World::MarkForDestroy(Object* object) {
+  if (object->destroying_) return;
+  if (dynamic_cast<Transform*>(object)) {
+    Log::Error("Destroying the transform component is not permitted; destroy the object instead.");
+    return;
+  }
+  object->destroying_ = true;
+  destroyQueue_.push_back(object);
+}
+
+void World::DestroyNow(Object* object) {
+  if (auto* go = dynamic_cast<GameObject*>(object)) DestroyObjectTree(go);
+  else if (auto* c = dynamic_cast<Component*>(object)) DestroyComponent(c);
+}
+
+void World::DestroyComponent(Component* c) {
+  if (dynamic_cast<Transform*>(c)) return;
+  GameObject* go = c->gameObject();
+  const ObjectHandle h = c->Handle();
+  c->destroying_ = true;
+  ComponentDeactivated(c);
+  if (c->awoken_) Guard(go, "OnDestroy", [c] { c->OnDestroy(); });
+  if (!ObjectTable::Resolve(h)) return;
+  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+    std::erase(pendingStart_, b);
+  }
+  auto& list = go->components_;
+  auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+  if (it != list.end()) list.erase(it);
+}
+
+void World::DestroyObjectTree(GameObject* go) {
+  const ObjectHandle h = go->Handle();
+  go->destroying_ = true;
+  // The object's own hooks run before its children are torn down, as on the original platform.
+  const bool wasActive = go->activeInHierarchy_;
+  for (size_t i = 0; i < go->components_.size(); ++i) {
+    Component* c = go->components_[i].get();
+    c->destroying_ = true;
+    if (wasActive) ComponentDeactivated(c);
+  }
+  for (size_t i = 0; i < go->components_.size(); ++i) {
+    Component* c = go->components_[i].get();
+    if (c->awoken_ && !dynamic_cast<Transform*>(c)) Guard(go, "OnDestroy", [c] { c->OnDestroy(); });
+  }
+  if (!ObjectTable::Resolve(h)) return;
+  while (!go->transform_->children_.empty()) {
+    Transform* child = go->transform_->children_.back();
+    DestroyObjectTree(child->gameObject());
+  }
+  // Unlink.
+  for (auto& c : go->components_)
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->inUpdateList_) {
+      std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+      std::erase(pendingStart_, b);
+    }
+  if (go->transform_->parent_) go->transform_->DetachFromParent();
+  else if (go->scene_) std::erase(go->scene_->roots_, go);
+  const size_t idx = go->worldIndex_;
+  if (idx < objects_.size() && objects_[idx].get() == go) {
+    std::swap(objects_[idx], objects_.back());
+    objects_[idx]->worldIndex_ = idx;
+    objects_.pop_back();  // deletes go
+  }
+}
+
+void World::FlushDestroyed() {
+  while (!destroyQueue_.empty()) {
+    std::vector<Object*> batch;
+    batch.swap(destroyQueue_);
+    std::vector<ObjectHandle> handles;
+    handles.reserve(batch.size());
+    for (Object* o : batch) handles.push_back(o->Handle());
+    for (size_t i = 0; i < batch.size(); ++i) {
+      // An earlier entry (a parent) may have taken this one with it.
+      if (!ObjectTable::Resolve(handles[i])) continue;
+      DestroyNow(batch[i]);
+    }
+  }
+  std::erase(behaviours_, static_cast<Behaviour*>(nullptr));
+}
+
+void World::RunDelayedDestroys() {
+  for (size_t i = 0; i < delayedDestroys_.size();) {
+    if (delayedDestroys_[i].at <= time_.time) {
+      if (Object* o = ObjectTable::Resolve(delayedDestroys_[i].handle)) MarkForDestroy(o);
+      delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes.
+
+Scene* World::NewScene(const std::string& name) {
+  auto s = std::make_unique<Scene>();
+  s->name_ = name;
+  s->id_ = nextSceneHandle_++;
+  scenes_.push_back(std::move(s));
+  return scenes_.back().get();
+}
+
+void World::DestroyScene(Scene* scene) {
+  scene->unloading_ = true;
+  while (!scene->roots_.empty()) DestroyObjectTree(scene->roots_.back());
+  scene->loaded_ = false;
+  auto it = std::find_if(scenes_.begin(), scenes_.end(), [scene](const auto& p) { return p.get() == scene; });
+  const bool wasActive = scene == activeScene_;
+  if (it != scenes_.end()) scenes_.erase(it);
+  if (wasActive) {
+    if (scenes_.empty()) {
+      activeScene_ = NewScene("Main");
+      activeScene_->loaded_ = true;
+    } else {
+      activeScene_ = scenes_.front().get();
+    }
+  }
+}
+
+Scene* World::LoadSceneImmediate(const std::string& name) {
+  const SceneBuilder* builder = SceneAssets::Find(name);
+  if (!builder) {
+    Log::Error("Scene asset '" + name + "' is not registered.");
+    return nullptr;
+  }
+  Scene* s = NewScene(name);
+  activeScene_ = s;
+  std::vector<Scene*> old;
+  for (const auto& p : scenes_)
+    if (p.get() != s) old.push_back(p.get());
+  for (Scene* o : old) DestroyScene(o);
+  buildingScene_ = s;
+  Guard(nullptr, "scene build", *builder);
+  buildingScene_ = nullptr;
+  s->loaded_ = true;
+  auto listeners = sceneLoadedListeners_;
+  for (auto& [id, fn] : listeners) fn(*s);
+  return s;
+}
+
+std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name) {
+  if (!SceneAssets::Has(name)) {
+    Log::Error("Scene asset '" + name + "' is not registered and can't be loaded.");
+    return nullptr;
+  }
+  auto op = std::make_shared<AsyncOperation>();
+  sceneOps_.push_back({true, name, 0, time_.frameCount + 1, op});
+  return op;
+}
+
+std::shared_ptr<AsyncOperation> World::UnloadSceneAsync(Scene* scene) {
+  if (!scene || scene->persistent_ || !scene->loaded_ || scene->unloading_) return nullptr;
+  scene->unloading_ = true;
+  auto op = std::make_shared<AsyncOperation>();
+  sceneOps_.push_back({false, scene->name_, scene->id_, time_.frameCount + 1, op});
+  return op;
+}
+
+void World::FinishSceneOperations() {
+  std::vector<PendingSceneOp> ready;
+  for (size_t i = 0; i < sceneOps_.size();) {
+    if (sceneOps_[i].readyFrame <= time_.frameCount) {
+      ready.push_back(std::move(sceneOps_[i]));
+      sceneOps_.erase(sceneOps_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  for (PendingSceneOp& p : ready) {
+    if (p.load) {
+      const SceneBuilder* builder = SceneAssets::Find(p.name);
+      Scene* s = NewScene(p.name);
+      const ObjectHandle sh = s->Handle();
+      buildingScene_ = s;
+      if (builder) Guard(nullptr, "scene build", *builder);
+      buildingScene_ = nullptr;
+      s->loaded_ = true;
+      p.op->isDone = true;
+      auto listeners = sceneLoadedListeners_;
+      for (auto& [id, fn] : listeners) {
+        if (!ObjectTable::Resolve(sh)) break;
+        Guard(nullptr, "scene loaded notification", [&] { fn(*s); });
+      }
+    } else {
+      auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s->id_ == p.sceneHandle; });
+      if (it != scenes_.end()) DestroyScene(it->get());
+      p.op->isDone = true;
+    }
+    if (p.op->completed) Guard(nullptr, "scene operation callback", p.op->completed);
+  }
+}
+
+int World::SceneCount() const { return static_cast<int>(scenes_.size()); }
+
+Scene* World::GetSceneAt(int index) const {
+  if (index < 0 || index >= SceneCount()) throw std::out_of_range("scene index out of range");
+  return scenes_[static_cast<size_t>(index)].get();
+}
+
+Scene* World::GetSceneByName(const std::string& name) const {
+  for (const auto& s : scenes_)
+    if (s->name_ == name) return s.get();
+  return nullptr;
+}
+
+int World::AddSceneLoadedListener(SceneLoadedListener listener) {
+  const int id = nextListenerId_++;
+  sceneLoadedListeners_.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void World::RemoveSceneLoadedListener(int id) {
+  std::erase_if(sceneLoadedListeners_, [id](const auto& p) { return p.first == id; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shutdown.
+
+void World::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  for (size_t i = 0; i < behaviours_.size(); ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && !b->IsDestroying()) Guard(b->gameObject(), "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
+  }
+  for (size_t i = 0; i < quitHooks_.size(); ++i) quitHooks_[i]();
+  SettingsStore::Save();
+  tweens_->Clear();
+  sceneOps_.clear();
+  while (!scenes_.empty()) {
+    Scene* s = scenes_.back().get();
+    while (!s->roots_.empty()) DestroyObjectTree(s->roots_.back());
+    scenes_.pop_back();
+  }
+  while (!persistent_->roots_.empty()) DestroyObjectTree(persistent_->roots_.back());
+  while (!objects_.empty()) DestroyObjectTree(objects_.back().get());
+  activeScene_ = nullptr;
+  destroyQueue_.clear();
+  behaviours_.clear();
+  pendingStart_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#include "engine/platform/Resources.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+
+namespace engine {
+namespace {
+std::string& RootRef() {
+  static std::string root = [] {
+    if (const char* env = std::getenv("KELVANA_ASSETS"); env && *env) return std::string(env);
+    return std::string(KELVANA_ASSETS_DIR);
+  }();
+  return root;
+}
+}  // namespace
+
+void Resources::SetRoot(std::string dir) { RootRef() = std::move(dir); }
+const std::string& Resources::Root() { return RootRef(); }
+
+bool Resources::IsSafeName(const std::string& path) {
+  if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos ||
+      path.find('\0') != std::string::npos)
+    return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t slash = path.find('/', start);
+    const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+std::string Resources::Resolve(const std::string& path) {
+  if (!IsSafeName(path)) return {};
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(Root(), ec);
+  for (const char* ext : {"", ".txt", ".csv", ".json"}) {
+    const fs::path candidate = root / (path + ext);
+    if (!fs::is_regular_file(candidate, ec)) continue;
+    // A link inside the folder must not lead out of it either.
+    const fs::path real = fs::canonical(candidate, ec);
+    if (ec) continue;
+    const auto rel = real.lexically_relative(root);
+    if (rel.empty() || *rel.begin() == "..") continue;
+    return real.string();
+  }
+  return {};
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& path) {
+  if (!IsSafeName(path)) {
+    Log::Error("Refusing resource name '" + path + "': it must stay inside the assets folder.");
+    return std::nullopt;
+  }
+  const std::string file = Resolve(path);
+  if (file.empty()) return std::nullopt;
+  return ReadWholeFile(file);
+}
+
+nlohmann::ordered_json Resources::LoadJson(const std::string& path) {
+  const std::string file = Resolve(path);
+  auto text = file.empty() ? std::nullopt : ReadWholeFile(file);
+  if (!text) throw std::runtime_error("resource '" + path + "' not found in '" + Root() + "'");
+  try {
+    return nlohmann::ordered_json::parse(*text);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw std::runtime_error(file + ": " + e.what());
+  }
+}
+
+}  // namespace engine

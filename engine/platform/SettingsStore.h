@@ -1,0 +1,26 @@
+#pragma once
+// The player's integer key-value settings ("Sfx", "Music", ...), kept in "settings.json" in the
+// persistent data folder. Changes are written at the end of the frame they happen in (and by
+// Save), always atomically.
+
+#include <map>
+#include <string>
+
+namespace engine {
+
+class SettingsStore {
+ public:
+  static int GetInt(const std::string& key, int defaultValue = 0);
+  static void SetInt(const std::string& key, int value);
+  static bool HasKey(const std::string& key);
+  static void DeleteKey(const std::string& key);
+  static void DeleteAll();
+  /// Writes now if anything changed. Returns false (and logs) when the write failed.
+  static bool Save();
+  /// Drops what is held and reads the store of the current data folder.
+  static void Reload();
+  /// Path of the store file.
+  static std::string FilePath();
+};
+
+}  // namespace engine
