@@ -56,6 +56,12 @@ void EventSystem::AddRaycaster(Raycaster* r) {
 
 void EventSystem::RemoveRaycaster(Raycaster* r) { std::erase(raycasters_, r); }
 
+void EventSystem::InstallRaycaster(const std::string& key, std::unique_ptr<Raycaster> raycaster) {
+  if (owned_.count(key)) return;
+  AddRaycaster(raycaster.get());
+  owned_[key] = std::move(raycaster);
+}
+
 float EventSystem::DragThreshold() const {
   const Input& in = World::Current().GetInput();
   return 10.0f * static_cast<float>(in.ScreenHeight()) / 1920.0f;

@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/input/PointerEvents.h"
@@ -37,6 +39,8 @@ class EventSystem {
   /// Raycasters are owned by whoever adds them; remove before destroying.
   void AddRaycaster(Raycaster* raycaster);
   void RemoveRaycaster(Raycaster* raycaster);
+  /// Adds a raycaster the event system owns, once per key (later calls with the key do nothing).
+  void InstallRaycaster(const std::string& key, std::unique_ptr<Raycaster> raycaster);
   /// Delivers this frame's pointer events from the World's input.
   void Process();
   /// Topmost object under a screen point, or null.
@@ -56,6 +60,7 @@ class EventSystem {
   void Release(PointerState& s, const Vector2& pos);
 
   std::vector<Raycaster*> raycasters_;
+  std::map<std::string, std::unique_ptr<Raycaster>> owned_;
   std::map<int, PointerState> pointers_;
   std::vector<RaycastResult> hits_;  // reused to keep routing allocation-free once warm
 };

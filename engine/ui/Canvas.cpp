@@ -1,0 +1,39 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/EventSystem.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UIRaycaster.h"
+
+namespace engine {
+
+void Canvas::Awake() {
+  World::Current().GetEventSystem().InstallRaycaster("ui", std::make_unique<UIRaycaster>());
+}
+
+bool Canvas::IsRootCanvas() const {
+  for (Transform* p = transform()->Parent(); p; p = p->Parent())
+    if (p->gameObject()->GetComponent<Canvas>()) return false;
+  return true;
+}
+
+float Canvas::ScaleFactor() const {
+  const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+  const float m = matchWidthOrHeight;
+  return std::pow(w / referenceResolution.x, 1 - m) * std::pow(h / referenceResolution.y, m);
+}
+
+Vector2 Canvas::CanvasSize() const {
+  const float s = ScaleFactor();
+  return {static_cast<float>(Screen::Width()) / s, static_cast<float>(Screen::Height()) / s};
+}
+
+Vector2 Canvas::CanvasToScreen(const Vector2& p) const { return (p + CanvasSize() * 0.5f) * ScaleFactor(); }
+
+Vector2 Canvas::ScreenToCanvas(const Vector2& screen) const { return screen / ScaleFactor() - CanvasSize() * 0.5f; }
+
+}  // namespace engine

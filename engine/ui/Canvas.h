@@ -1,0 +1,28 @@
+#pragma once
+// A UI canvas drawn over the 3D scene. A root canvas scales its reference resolution to the
+// screen: scale = (W/Rw)^(1-m) * (H/Rh)^m, canvas size = screen / scale (m = 0 follows the width).
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+class Canvas : public Behaviour {
+ public:
+  Vector2 referenceResolution{1080, 1920};
+  float matchWidthOrHeight = 0.0f;
+  /// Higher draws later (on top) and is hit first.
+  int sortingOrder = 0;
+
+  void Awake() override;
+  /// True unless another canvas lies above this one.
+  bool IsRootCanvas() const;
+  float ScaleFactor() const;
+  /// Size in canvas units.
+  Vector2 CanvasSize() const;
+  /// Screen pixel of a point given in the canvas root's local space.
+  Vector2 CanvasToScreen(const Vector2& p) const;
+  Vector2 ScreenToCanvas(const Vector2& screen) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+void Graphic::Awake() {
+  if (!gameObject()->GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
+}
+
+RectTransform* Graphic::rectTransform() const { return gameObject()->GetComponent<RectTransform>(); }
+
+Canvas* Graphic::RootCanvas() const {
+  Canvas* found = nullptr;
+  for (Transform* t = transform(); t; t = t->Parent())
+    if (auto* c = t->gameObject()->GetComponent<Canvas>()) found = c;
+  return found;
+}
+
+Matrix4 Graphic::LocalToCanvas() const {
+  Canvas* c = RootCanvas();
+  if (!c) return transform()->LocalToWorldMatrix();
+  return c->transform()->WorldToLocalMatrix() * transform()->LocalToWorldMatrix();
+}
+
+bool Graphic::ScreenCorners(Vector2 out[4]) const {
+  Canvas* c = RootCanvas();
+  RectTransform* rt = rectTransform();
+  if (!c || !rt) return false;
+  const Rect r = rt->GetRect();
+  const Matrix4 m = LocalToCanvas();
+  const Vector2 local[4] = {{r.min.x, r.min.y}, {r.min.x, r.max.y}, {r.max.x, r.max.y}, {r.max.x, r.min.y}};
+  for (int i = 0; i < 4; ++i) out[i] = c->CanvasToScreen(Vector2(m * Vector4(local[i], 0, 1)));
+  return true;
+}
+
+bool Graphic::ContainsScreenPoint(const Vector2& screen) const {
+  Canvas* c = RootCanvas();
+  RectTransform* rt = rectTransform();
+  if (!c || !rt) return false;
+  const Matrix4 inv = glm::inverse(LocalToCanvas());
+  const Vector2 local = Vector2(inv * Vector4(c->ScreenToCanvas(screen), 0, 1));
+  return rt->GetRect().Contains(local);
+}
+
+}  // namespace engine

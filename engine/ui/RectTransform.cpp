@@ -1,0 +1,64 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+Rect RectTransform::ParentRect() const {
+  if (auto* canvas = gameObject()->GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) {
+    // A root canvas covers the screen in canvas units; its own rect is centred on its origin.
+    const Vector2 s = canvas->CanvasSize();
+    return {-s * 0.5f, s * 0.5f};
+  }
+  Transform* p = transform()->Parent();
+  if (!p) return {{0, 0}, {0, 0}};
+  if (auto* prt = p->gameObject()->GetComponent<RectTransform>()) return prt->GetRect();
+  return {{0, 0}, {0, 0}};
+}
+
+Rect RectTransform::GetRect() const {
+  if (auto* canvas = gameObject()->GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) return ParentRect();
+  const Rect pr = ParentRect();
+  const Vector2 ps = pr.Size();
+  const Vector2 size = ps * (anchorMax - anchorMin) + sizeDelta;
+  return {-size * pivot, size * (Vector2(1) - pivot)};
+}
+
+Vector2 RectTransform::AnchoredPosition() const {
+  const Rect pr = ParentRect();
+  const Vector2 ref = pr.min + glm::mix(anchorMin, anchorMax, pivot) * pr.Size();
+  return Vector2(transform()->LocalPosition()) - ref;
+}
+
+void RectTransform::SetAnchoredPosition(const Vector2& p) {
+  const Rect pr = ParentRect();
+  const Vector2 ref = pr.min + glm::mix(anchorMin, anchorMax, pivot) * pr.Size();
+  const Vector3 lp = transform()->LocalPosition();
+  transform()->SetLocalPosition({ref.x + p.x, ref.y + p.y, lp.z});
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
+  const Vector2 ps = ParentRect().Size();
+  const Vector2 anchored = AnchoredPosition();
+  const int a = axis == 0 ? 0 : 1;
+  sizeDelta[a] = size - ps[a] * (anchorMax[a] - anchorMin[a]);
+  SetAnchoredPosition(anchored);
+}
+
+void RectTransform::Stretch() {
+  anchorMin = {0, 0};
+  anchorMax = {1, 1};
+  pivot = {0.5f, 0.5f};
+  sizeDelta = {0, 0};
+  SetAnchoredPosition({0, 0});
+}
+
+void RectTransform::Place(const Vector2& anchor, const Vector2& size, const Vector2& position, const Vector2& pivotPoint) {
+  anchorMin = anchorMax = anchor;
+  pivot = pivotPoint;
+  sizeDelta = size;
+  SetAnchoredPosition(position);
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// Layout of a UI element inside its parent's rectangle: anchors, pivot, size and position.
+// The object's Transform stays the source of truth for position, rotation and scale, so tweens
+// that move, scale or turn a widget work as on any object; anchoredPosition is derived from it.
+//
+// size = parentSize * (anchorMax - anchorMin) + sizeDelta
+// pivot point (in the parent's local space) = parentRect.min + lerp(anchorMin, anchorMax, pivot)
+//                                            * parentSize + anchoredPosition
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+struct Rect {
+  Vector2 min{0, 0};
+  Vector2 max{0, 0};
+  Vector2 Size() const { return max - min; }
+  Vector2 Center() const { return (min + max) * 0.5f; }
+  bool Contains(const Vector2& p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+};
+
+class RectTransform : public Component {
+ public:
+  Vector2 anchorMin{0.5f, 0.5f};
+  Vector2 anchorMax{0.5f, 0.5f};
+  Vector2 pivot{0.5f, 0.5f};
+  Vector2 sizeDelta{100, 100};
+
+  Vector2 AnchoredPosition() const;
+  void SetAnchoredPosition(const Vector2& p);
+  /// The element's rectangle in its own local space (origin at the pivot).
+  Rect GetRect() const;
+  /// Width and height.
+  Vector2 Size() const { return GetRect().Size(); }
+  /// Sets the size along one axis whatever the anchors (sizeDelta absorbs the difference).
+  void SetSizeWithCurrentAnchors(int axis, float size);
+  /// Stretches over the whole parent.
+  void Stretch();
+  /// Fixed-size element anchored at one point of the parent.
+  void Place(const Vector2& anchor, const Vector2& size, const Vector2& position = {0, 0},
+             const Vector2& pivotPoint = {0.5f, 0.5f});
+
+  /// The rectangle the parent offers (its own rect, or the canvas size for a canvas root).
+  Rect ParentRect() const;
+};
+
+}  // namespace engine

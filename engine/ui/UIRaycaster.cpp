@@ -1,0 +1,42 @@
+#include "engine/ui/UIRaycaster.h"
+
+#include <algorithm>
+
+#include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+namespace {
+void Collect(Transform* t, std::vector<Graphic*>& out) {
+  GameObject* go = t->gameObject();
+  if (!go->ActiveInHierarchy() || go->IsDestroying()) return;
+  for (const auto& c : go->Components())
+    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled()) out.push_back(g);
+  for (Transform* child : t->Children()) Collect(child, out);
+}
+}  // namespace
+
+std::vector<Canvas*> UIRaycaster::RootCanvasesInDrawOrder() {
+  std::vector<Canvas*> canvases;
+  for (Canvas* c : World::Current().FindObjectsOfType<Canvas>())
+    if (c->Enabled() && c->IsRootCanvas()) canvases.push_back(c);
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return canvases;
+}
+
+void UIRaycaster::CollectGraphics(Canvas* canvas, std::vector<Graphic*>& out) { Collect(canvas->transform(), out); }
+
+void UIRaycaster::Raycast(const Vector2& p, std::vector<RaycastResult>& out) {
+  auto canvases = RootCanvasesInDrawOrder();
+  std::vector<Graphic*> graphics;
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    graphics.clear();
+    CollectGraphics(*it, graphics);
+    for (auto g = graphics.rbegin(); g != graphics.rend(); ++g)
+      if ((*g)->raycastTarget && (*g)->ContainsScreenPoint(p)) out.push_back({(*g)->gameObject(), {0, 0, 0}});
+  }
+}
+
+}  // namespace engine

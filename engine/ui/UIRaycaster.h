@@ -1,0 +1,24 @@
+#pragma once
+// Finds the UI elements under a screen point: canvases by sorting order (highest first), within a
+// canvas the element drawn last first (depth-first sibling order).
+
+#include <vector>
+
+#include "engine/input/EventSystem.h"
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+
+class UIRaycaster : public Raycaster {
+ public:
+  void Raycast(const Vector2& screenPoint, std::vector<RaycastResult>& out) override;
+  int Priority() const override { return 0; }
+  /// Active root canvases in drawing order (lowest sorting order first; ties in creation order).
+  static std::vector<Canvas*> RootCanvasesInDrawOrder();
+  /// Active graphics of a canvas in drawing order.
+  static void CollectGraphics(Canvas* canvas, std::vector<Graphic*>& out);
+};
+
+}  // namespace engine
