@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/platform/crypto/Base64.h"
 #include "engine/platform/crypto/CryptoTestVectors.h"
 
