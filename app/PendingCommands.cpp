@@ -1,0 +1,11 @@
+// Commands whose subsystems have not landed yet. Each moves to its own file when it does.
+
+#include "app/Commands.h"
+
+namespace app {
+
+void AddShotCommand(CLI::App&, int&) {}
+void AddSaveCommand(CLI::App&, int&) {}
+void AddLevelsCommand(CLI::App&, int&) {}
+
+}  // namespace app
