@@ -4,8 +4,8 @@
 //
 // Numbers are written the way the original platform writes a double by default, in the invariant
 // culture: a point as decimal separator, the shortest digits that read back to the same value, and
-// scientific notation ("1E+15", "1E-05") once the decimal exponent leaves the range -5..14 (or
-// more digits would be needed). Rounding is always half to even.
+// scientific notation ("1E+15", "1E-05") when the number is below 1E-04 in size or has more places
+// before the point than max(15, its digit count). Rounding is always half to even.
 
 #include <array>
 #include <cstdint>
@@ -41,7 +41,7 @@ class Utility {
   /// Throws std::invalid_argument for any other text and std::overflow_error when the seconds do
   /// not fit in an int.
   static int Offline(const std::string& dateTime);
-  /// As above, measured against `nowTicks` (local wall-clock time in ticks, see NowTicks).
+  /// As above, measured against `nowTicks` (local wall-clock ticks of the years 1-9999, see NowTicks).
   static int Offline(const std::string& dateTime, std::int64_t nowTicks);
 
   /// Whole seconds from a moment written as the decimal text of its 64-bit serialised form to now
