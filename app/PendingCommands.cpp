@@ -6,6 +6,5 @@ namespace app {
 
 void AddShotCommand(CLI::App&, int&) {}
 void AddSaveCommand(CLI::App&, int&) {}
-void AddLevelsCommand(CLI::App&, int&) {}
 
 }  // namespace app

@@ -61,7 +61,10 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
   }
   const std::string file = Resolve(path);
   if (file.empty()) return std::nullopt;
-  return ReadWholeFile(file);
+  auto text = ReadWholeFile(file);
+  // Editors on some systems start UTF-8 text with a byte-order mark; it is not part of the data.
+  if (text && text->rfind("\xEF\xBB\xBF", 0) == 0) text->erase(0, 3);
+  return text;
 }
 
 nlohmann::ordered_json Resources::LoadJson(const std::string& path) {
