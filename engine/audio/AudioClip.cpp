@@ -1,0 +1,61 @@
+#include "engine/audio/AudioClip.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+
+uint64_t NextClipId() {
+  static uint64_t next = 0;
+  return ++next;
+}
+
+std::vector<AudioClipPtr>& Registry() {
+  static std::vector<AudioClipPtr> clips;
+  return clips;
+}
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels, int frequency)
+    : name_(std::move(name)),
+      samples_(std::move(samples)),
+      channels_(channels),
+      frequency_(frequency),
+      id_(NextClipId()) {}
+
+AudioClipPtr AudioClip::Create(std::string name, std::vector<float> samples, int channels,
+                               int frequency) {
+  if (channels != 1 && channels != 2)
+    throw std::invalid_argument("audio clip '" + name + "': channels must be 1 or 2");
+  if (frequency <= 0)
+    throw std::invalid_argument("audio clip '" + name + "': frequency must be positive");
+  if (samples.size() % static_cast<size_t>(channels) != 0)
+    throw std::invalid_argument("audio clip '" + name + "': sample count is not whole frames");
+  return AudioClipPtr(new AudioClip(std::move(name), std::move(samples), channels, frequency));
+}
+
+void AudioClips::Register(AudioClipPtr clip) {
+  if (!clip) return;
+  auto& clips = Registry();
+  auto it = std::find_if(clips.begin(), clips.end(),
+                         [&](const AudioClipPtr& c) { return c->Name() == clip->Name(); });
+  if (it != clips.end())
+    *it = std::move(clip);
+  else
+    clips.push_back(std::move(clip));
+}
+
+AudioClipPtr AudioClips::Get(const std::string& name) {
+  for (const auto& c : Registry())
+    if (c->Name() == name) return c;
+  return nullptr;
+}
+
+std::vector<AudioClipPtr> AudioClips::All() { return Registry(); }
+
+void AudioClips::Clear() { Registry().clear(); }
+
+}  // namespace engine

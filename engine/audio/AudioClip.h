@@ -1,0 +1,58 @@
+#pragma once
+// Sound data and the registry that finds it by name.
+//
+// A clip is immutable once made and shared between the registry, the sources that play it and the
+// backends' converted copies, so it travels as a shared pointer (AudioClipPtr).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AudioClip;
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+/// Float samples in [-1, 1], interleaved when stereo.
+class AudioClip {
+ public:
+  /// Throws std::invalid_argument unless channels is 1 or 2, frequency is positive and the sample
+  /// count is a whole number of frames.
+  static AudioClipPtr Create(std::string name, std::vector<float> samples, int channels = 1,
+                             int frequency = 44100);
+
+  const std::string& Name() const { return name_; }
+  /// Duration in seconds at pitch 1.
+  float Length() const { return static_cast<float>(Frames()) / static_cast<float>(frequency_); }
+  int Channels() const { return channels_; }
+  int Frequency() const { return frequency_; }
+  /// Sample frames (one sample per channel each).
+  size_t Frames() const { return samples_.size() / static_cast<size_t>(channels_); }
+  const std::vector<float>& Samples() const { return samples_; }
+  /// Unique for the run; backends key their converted copies by it.
+  uint64_t Id() const { return id_; }
+
+ private:
+  AudioClip(std::string name, std::vector<float> samples, int channels, int frequency);
+  std::string name_;
+  std::vector<float> samples_;
+  int channels_;
+  int frequency_;
+  uint64_t id_;
+};
+
+/// Clips by name, filled by content at start-up (the editor's clip list of the game's sound player).
+class AudioClips {
+ public:
+  /// Adds `clip` under its name; a clip already registered under that name is replaced, so
+  /// registering content twice is harmless.
+  static void Register(AudioClipPtr clip);
+  /// The clip called `name`, or nullptr.
+  static AudioClipPtr Get(const std::string& name);
+  /// Every registered clip, in first-registration order.
+  static std::vector<AudioClipPtr> All();
+  static void Clear();
+};
+
+}  // namespace engine
