@@ -191,7 +191,7 @@ void World::MarkForDestroy(Object* object) {
     return;
   }
   object->destroying_ = true;
-  destroyQueue_.push_back(object);
+  destroyQueue_.push_back(object->Handle());
 }
 
 void World::DestroyNow(Object* object) {
@@ -252,17 +252,13 @@ void World::DestroyObjectTree(GameObject* go) {
 }
 
 void World::FlushDestroyed() {
+  // OnDestroy hooks may mark more objects; they go in the next round of the same flush.
   while (!destroyQueue_.empty()) {
-    std::vector<Object*> batch;
-    batch.swap(destroyQueue_);
-    std::vector<ObjectHandle> handles;
-    handles.reserve(batch.size());
-    for (Object* o : batch) handles.push_back(o->Handle());
-    for (size_t i = 0; i < batch.size(); ++i) {
+    destroyBatch_.swap(destroyQueue_);
+    for (const ObjectHandle h : destroyBatch_)
       // An earlier entry (a parent) may have taken this one with it.
-      if (!ObjectTable::Resolve(handles[i])) continue;
-      DestroyNow(batch[i]);
-    }
+      if (Object* o = ObjectTable::Resolve(h)) DestroyNow(o);
+    destroyBatch_.clear();
   }
   std::erase(behaviours_, static_cast<Behaviour*>(nullptr));
 }

@@ -135,7 +135,10 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Behaviour*> behaviours_;  // awoken behaviours, in order; compacted each frame
   std::vector<Behaviour*> pendingStart_;
-  std::vector<Object*> destroyQueue_;
+  // Handles, not pointers: a marked object may go before the flush reaches it (with its parent,
+  // an unload or DestroyImmediate), and its entry must then read as gone.
+  std::vector<ObjectHandle> destroyQueue_;
+  std::vector<ObjectHandle> destroyBatch_;  // the batch being flushed; kept to reuse its storage
   struct DelayedDestroy {
     ObjectHandle handle;
     double at;
