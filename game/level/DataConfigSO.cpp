@@ -24,6 +24,14 @@ struct Field {
   }
 };
 
+// The path of a member or list item below `parent`.
+std::string Below(const std::string& parent, const std::string& key) {
+  return parent.empty() ? key : parent + "." + key;
+}
+std::string Item(const std::string& parent, size_t index) {
+  return parent + "[" + std::to_string(index) + "]";
+}
+
 // An object being read: hands out its members by name, and at the end refuses any member nobody
 // asked for, which is how a misspelt field name shows up.
 class Object {
@@ -33,16 +41,16 @@ class Object {
   }
   Field operator[](const char* key) {
     _asked.emplace_back(key);
-    Field member{_field.value, _field.path.empty() ? key : _field.path + "." + key, _field.file};
     const auto it = _field.value.find(key);
+    const Field member{it == _field.value.end() ? _field.value : *it, Below(_field.path, key),
+                       _field.file};
     if (it == _field.value.end()) member.Fail("missing");
-    return Field{*it, member.path, _field.file};
+    return member;
   }
   void Done() const {
     for (const auto& [key, value] : _field.value.items())
       if (std::find(_asked.begin(), _asked.end(), key) == _asked.end())
-        Field{value, _field.path.empty() ? key : _field.path + "." + key, _field.file}.Fail(
-            "unknown field");
+        Field{value, Below(_field.path, key), _field.file}.Fail("unknown field");
   }
 
  private:
@@ -99,11 +107,14 @@ engine::Vector4 Color(const Field& f) {
   engine::Vector4 c{0, 0, 0, 1};
   if (f.value.is_string()) {
     const auto& s = f.value.get_ref<const std::string&>();
-    const bool shaped = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-                        std::all_of(s.begin() + 1, s.end(), [](char ch) { return HexDigit(ch) >= 0; });
+    const bool shaped =
+        (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+        std::all_of(s.begin() + 1, s.end(), [](char ch) { return HexDigit(ch) >= 0; });
     if (shaped) {
-      for (size_t i = 0; 1 + 2 * i < s.size(); ++i)
-        c[static_cast<int>(i)] = static_cast<float>(HexDigit(s[1 + 2 * i]) * 16 + HexDigit(s[2 + 2 * i])) / 255.0f;
+      for (size_t i = 0; 1 + 2 * i < s.size(); ++i) {
+        const int byte = HexDigit(s[1 + 2 * i]) * 16 + HexDigit(s[2 + 2 * i]);
+        c[static_cast<int>(i)] = static_cast<float>(byte) / 255.0f;
+      }
       return c;
     }
   } else if (f.value.is_array() && f.value.size() == 4 &&
@@ -132,7 +143,7 @@ auto List(const Field& f, ReadItem read) {
   if (!f.value.is_array()) f.Fail("expected a list");
   std::vector<decltype(read(f))> items;
   for (size_t i = 0; i < f.value.size(); ++i)
-    items.push_back(read(Field{f.value[i], f.path + "[" + std::to_string(i) + "]", f.file}));
+    items.push_back(read(Field{f.value[i], Item(f.path, i), f.file}));
   return items;
 }
 
@@ -185,7 +196,7 @@ DataConfigSO DataConfigSO::FromJson(const nlohmann::ordered_json& json, const st
     if (d.colorConfig.empty()) rows.Fail("expected at least one row");
     for (size_t i = 1; i < d.colorConfig.size(); ++i)
       if (d.colorConfig[i].level <= d.colorConfig[i - 1].level)
-        Field{rows.value[i]["level"], rows.path + "[" + std::to_string(i) + "].level", file}.Fail(
+        Field{rows.value[i]["level"], Below(Item(rows.path, i), "level"), file}.Fail(
             "expected a level above " + std::to_string(d.colorConfig[i - 1].level) +
             " (rows go in ascending order of level)");
   }

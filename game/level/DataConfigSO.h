@@ -12,8 +12,8 @@
 
 #include "game/level/DataConfig.h"
 
-/// A tuning file that does not describe a DataConfig. The message reads
-/// "<file>: <path>: <what is wrong>", e.g. "tuning.json: colorConfig[3].level: expected an integer".
+/// A tuning file that does not describe a DataConfig. The message reads "<file>: <path>: <what is
+/// wrong>", e.g. "tuning.json: colorConfig[3].level: expected an integer".
 class TuningError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

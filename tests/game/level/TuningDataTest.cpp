@@ -147,8 +147,9 @@ TEST(TuningLookup, GateRowIsTheFirstOfItsKindAndAMissingKindIsAnError) {
 }
 
 TEST(TuningLookup, EnumerationNamesAndValues) {
-  const char* gates[] = {"Lvx2",    "LvDiv2", "MultiShot", "SpreadShot", "FireRateUp", "FireRateDown",
-                         "AddChar", "UpYear", "UpMonth",   "DownYear",   "DownMonth"};
+  const char* gates[] = {"Lvx2",         "LvDiv2",  "MultiShot", "SpreadShot",
+                         "FireRateUp",   "FireRateDown", "AddChar", "UpYear",
+                         "UpMonth",      "DownYear",     "DownMonth"};
   for (std::int32_t i = 0; i < 11; ++i) {
     EXPECT_EQ(Tuning::Name(static_cast<TypeGate>(i)), gates[i]);
     TypeGate parsed{};
@@ -193,8 +194,10 @@ TEST(TuningLoad, BrokenFieldsAreNamed) {
       {"/effectMerge", nullptr, "effectMerge: expected a template name"},
       {"/colorConfig/0/color", "#12345", "colorConfig[0].color: expected a colour"},
       {"/colorConfig/0/color", "#12345G", "colorConfig[0].color: expected a colour"},
-      {"/colorConfig/0/shadowColor", Json::array({1, 0, 0}), "colorConfig[0].shadowColor: expected a colour"},
-      {"/colorConfig/1/highlightColor", Json::array({0, 0.5, 255, 1}), "colorConfig[1].highlightColor: expected a colour"},
+      {"/colorConfig/0/shadowColor", Json::array({1, 0, 0}),
+       "colorConfig[0].shadowColor: expected a colour"},
+      {"/colorConfig/1/highlightColor", Json::array({0, 0.5, 255, 1}),
+       "colorConfig[1].highlightColor: expected a colour"},
       {"/colorSpSameLV", "red", "colorSpSameLV: expected a colour"},
       {"/colorConfig/0/health", 0, "colorConfig[0].health: expected a number above 0"},
       {"/colorConfig/5/level", 4, "colorConfig[5].level: expected a level above 8"},
