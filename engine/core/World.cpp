@@ -142,10 +142,10 @@ void World::ComponentDeactivated(Component* c) {
 }
 
 void World::RunStarts() {
-  std::vector<Behaviour*> pending;
-  pending.swap(pendingStart_);
-  for (Behaviour* b : pending) {
-    if (b->started_ || b->IsDestroying()) continue;
+  starting_.swap(pendingStart_);
+  for (size_t i = 0; i < starting_.size(); ++i) {
+    Behaviour* b = starting_[i];
+    if (!b || b->started_ || b->IsDestroying()) continue;  // null: deleted by an earlier Start
     if (!b->IsActiveAndEnabled()) {
       pendingStart_.push_back(b);  // starts once it is enabled and active
       continue;
@@ -153,6 +153,13 @@ void World::RunStarts() {
     b->started_ = true;
     Guard(b->gameObject(), "Start", [b] { b->Start(); });
   }
+  starting_.clear();
+}
+
+void World::ForgetBehaviour(Behaviour* b) {
+  std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+  std::replace(starting_.begin(), starting_.end(), b, static_cast<Behaviour*>(nullptr));
+  std::erase(pendingStart_, b);
 }
 
 void World::RunUpdates(void (Behaviour::*hook)(), const char* name) {
@@ -207,10 +214,7 @@ void World::DestroyComponent(Component* c) {
   ComponentDeactivated(c);
   if (c->awoken_) Guard(go, "OnDestroy", [c] { c->OnDestroy(); });
   if (!ObjectTable::Resolve(h)) return;
-  if (auto* b = dynamic_cast<Behaviour*>(c)) {
-    std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-    std::erase(pendingStart_, b);
-  }
+  if (auto* b = dynamic_cast<Behaviour*>(c)) ForgetBehaviour(b);
   auto& list = go->components_;
   auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
   if (it != list.end()) list.erase(it);
@@ -237,10 +241,7 @@ void World::DestroyObjectTree(GameObject* go) {
   }
   // Unlink.
   for (auto& c : go->components_)
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->inUpdateList_) {
-      std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-      std::erase(pendingStart_, b);
-    }
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->inUpdateList_) ForgetBehaviour(b);
   if (go->transform_->parent_) go->transform_->DetachFromParent();
   else if (go->scene_) std::erase(go->scene_->roots_, go);
   const size_t idx = go->worldIndex_;

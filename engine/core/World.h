@@ -116,6 +116,8 @@ class World {
   void FlushDestroyed();
   void RunDelayedDestroys();
   void RegisterBehaviour(Behaviour* b);
+  /// Drops a behaviour that is about to be deleted from every list the frame walks.
+  void ForgetBehaviour(Behaviour* b);
   void ComponentActivated(Component* c);   // its object became active in hierarchy
   void ComponentDeactivated(Component* c);
   void RunStarts();
@@ -135,6 +137,7 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Behaviour*> behaviours_;  // awoken behaviours, in order; compacted each frame
   std::vector<Behaviour*> pendingStart_;
+  std::vector<Behaviour*> starting_;  // RunStarts' pass; a Start may delete one of them at once
   // Handles, not pointers: a marked object may go before the flush reaches it (with its parent,
   // an unload or DestroyImmediate), and its entry must then read as gone.
   std::vector<ObjectHandle> destroyQueue_;
