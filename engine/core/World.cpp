@@ -413,6 +413,9 @@ void World::Shutdown() {
   SettingsStore::Save();
   tweens_->Clear();
   sceneOps_.clear();
+  // Scenes go one by one below; an object made by a teardown hook must not join one that is
+  // already gone. Without an active scene it is a loose root, taken by the last loop.
+  activeScene_ = nullptr;
   while (!scenes_.empty()) {
     Scene* s = scenes_.back().get();
     while (!s->roots_.empty()) DestroyObjectTree(s->roots_.back());
@@ -420,7 +423,6 @@ void World::Shutdown() {
   }
   while (!persistent_->roots_.empty()) DestroyObjectTree(persistent_->roots_.back());
   while (!objects_.empty()) DestroyObjectTree(objects_.back().get());
-  activeScene_ = nullptr;
   destroyQueue_.clear();
   behaviours_.clear();
   pendingStart_.clear();
