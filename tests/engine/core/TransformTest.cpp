@@ -1,0 +1,277 @@
+// Transforms: world and local pose through a hierarchy (and its lazily refreshed cache),
+// re-parenting with and without keeping the world pose, sibling order, look-at and Euler angles.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace engine {
+namespace {
+
+constexpr float kEps = 1e-4f;
+
+#define EXPECT_VEC3_NEAR(a, b)                                   \
+  do {                                                           \
+    const Vector3 va_ = (a), vb_ = (b);                          \
+    EXPECT_NEAR(va_.x, vb_.x, kEps) << #a " vs " #b;             \
+    EXPECT_NEAR(va_.y, vb_.y, kEps) << #a " vs " #b;             \
+    EXPECT_NEAR(va_.z, vb_.z, kEps) << #a " vs " #b;             \
+  } while (0)
+
+/// Same rotation (q and -q are the same turn).
+bool SameRotation(const Quaternion& a, const Quaternion& b) { return std::abs(glm::dot(a, b)) > 1 - 1e-5f; }
+
+Transform* Make(const char* name, Transform* parent = nullptr) { return GameObject::Create(name, parent)->transform(); }
+
+/// The world matrix built from the local poses alone, without the cache.
+Matrix4 Uncached(const Transform* t) {
+  Matrix4 local = glm::translate(Matrix4(1), t->LocalPosition()) * glm::mat4_cast(t->LocalRotation()) *
+                  glm::scale(Matrix4(1), t->LocalScale());
+  return t->Parent() ? Uncached(t->Parent()) * local : local;
+}
+
+TEST(Transform, WorldPoseComposesParentTranslationRotationAndScale) {
+  World world;
+  Transform* parent = Make("parent");
+  parent->SetLocalPosition({10, 0, 0});
+  parent->SetLocalEulerAngles({0, 90, 0});
+  parent->SetLocalScale({2, 2, 2});
+  Transform* child = Make("child", parent);
+  child->SetLocalPosition({1, 0, 0});
+
+  EXPECT_VEC3_NEAR(child->Position(), Vector3(10, 0, -2));  // +x turned 90° about y points to -z
+  EXPECT_VEC3_NEAR(child->Forward(), Vector3(1, 0, 0));
+  EXPECT_VEC3_NEAR(child->Right(), Vector3(0, 0, -1));
+  EXPECT_VEC3_NEAR(child->Up(), Vector3(0, 1, 0));
+  EXPECT_VEC3_NEAR(child->LossyScale(), Vector3(2, 2, 2));
+  EXPECT_VEC3_NEAR(parent->InverseTransformPoint(child->Position()), child->LocalPosition());
+  EXPECT_VEC3_NEAR(parent->InverseTransformDirection(parent->TransformDirection({0.3f, -1, 2})),
+                   Vector3(0.3f, -1, 2));
+
+  child->SetPosition({10, 4, 2});
+  EXPECT_VEC3_NEAR(child->LocalPosition(), Vector3(-1, 2, 0));
+  EXPECT_VEC3_NEAR(child->Position(), Vector3(10, 4, 2));
+  child->SetRotation(math::Euler({0, 180, 0}));
+  EXPECT_TRUE(SameRotation(child->LocalRotation(), math::Euler({0, 90, 0})));
+  EXPECT_TRUE(SameRotation(child->Rotation(), math::Euler({0, 180, 0})));
+}
+
+TEST(Transform, TheCachedWorldMatrixFollowsEveryChangeAboveIt) {
+  // Random edits and reads over a chain and a branch, each read checked against a matrix built
+  // from scratch: a stale cache anywhere shows up as a mismatch.
+  World world;
+  Transform* nodes[5];
+  nodes[0] = Make("n0");
+  nodes[1] = Make("n1", nodes[0]);
+  nodes[2] = Make("n2", nodes[1]);
+  nodes[3] = Make("n3", nodes[2]);
+  nodes[4] = Make("n4", nodes[1]);
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> pick(0, 4), op(0, 4);
+  std::uniform_real_distribution<float> v(-3, 3);
+  for (int step = 0; step < 400; ++step) {
+    Transform* t = nodes[pick(rng)];
+    switch (op(rng)) {
+      case 0: t->SetLocalPosition({v(rng), v(rng), v(rng)}); break;
+      case 1: t->SetLocalEulerAngles({v(rng) * 60, v(rng) * 60, v(rng) * 60}); break;
+      case 2: t->SetLocalScale({1 + std::abs(v(rng)), 1, 0.5f}); break;
+      case 3: t->SetPosition({v(rng), v(rng), v(rng)}); break;
+      default: break;  // reads only
+    }
+    Transform* r = nodes[pick(rng)];
+    const Matrix4 got = r->LocalToWorldMatrix(), want = Uncached(r);
+    for (int c = 0; c < 4; ++c)
+      for (int k = 0; k < 4; ++k) ASSERT_NEAR(got[c][k], want[c][k], 2e-3f * (1 + std::abs(want[c][k]))) << step;
+  }
+}
+
+TEST(Transform, SetParentKeepsTheWorldPoseOrTheLocalPoseAsAsked) {
+  struct Case {
+    bool worldPositionStays;
+    Vector3 local, world;
+  };
+  // The object sits at world (1, 2, 3); the new parent is at (5, 0, 0), turned 90° about y, scale 2.
+  for (Case c : {Case{true, {-1.5f, 1, -2}, {1, 2, 3}}, Case{false, {1, 2, 3}, {11, 4, -2}}}) {
+    SCOPED_TRACE(c.worldPositionStays);
+    World world;
+    Transform* parent = Make("parent");
+    parent->SetPosition({5, 0, 0});
+    parent->SetEulerAngles({0, 90, 0});
+    parent->SetLocalScale({2, 2, 2});
+    Transform* t = Make("t");
+    t->SetPosition({1, 2, 3});
+    t->SetEulerAngles({0, 30, 0});
+    t->SetParent(parent, c.worldPositionStays);
+    EXPECT_EQ(t->Parent(), parent);
+    EXPECT_VEC3_NEAR(t->LocalPosition(), c.local);
+    EXPECT_VEC3_NEAR(t->Position(), c.world);
+    if (c.worldPositionStays) {
+      EXPECT_TRUE(SameRotation(t->Rotation(), math::Euler({0, 30, 0})));
+      EXPECT_VEC3_NEAR(t->LossyScale(), Vector3(1, 1, 1));
+    } else {
+      EXPECT_TRUE(SameRotation(t->LocalRotation(), math::Euler({0, 30, 0})));
+      EXPECT_VEC3_NEAR(t->LossyScale(), Vector3(2, 2, 2));
+    }
+    // Back to the root keeps the pose too, and the object is a root of the scene again.
+    const Vector3 before = t->Position();
+    t->SetParent(nullptr);
+    EXPECT_VEC3_NEAR(t->Position(), before);
+    EXPECT_EQ(t->gameObject()->scene(), world.ActiveScene());
+    EXPECT_EQ(world.ActiveScene()->RootCount(), 2);
+  }
+}
+
+TEST(Transform, SetParentRefusesCyclesAndCarriesActivation) {
+  World world;
+  Transform* a = Make("a");
+  Transform* b = Make("b", a);
+  EXPECT_THROW(a->SetParent(b), std::invalid_argument);
+  EXPECT_THROW(a->SetParent(a), std::invalid_argument);
+  EXPECT_EQ(world.ActiveScene()->RootCount(), 1);
+  EXPECT_EQ(b->gameObject()->scene(), world.ActiveScene()) << "a child takes its root's scene";
+
+  Transform* off = Make("off");
+  off->gameObject()->SetActive(false);
+  b->SetParent(off);
+  EXPECT_TRUE(b->gameObject()->ActiveSelf());
+  EXPECT_FALSE(b->gameObject()->ActiveInHierarchy());
+  b->SetParent(a);
+  EXPECT_TRUE(b->gameObject()->ActiveInHierarchy());
+  EXPECT_EQ(a->ChildCount(), 1);
+  EXPECT_EQ(off->ChildCount(), 0);
+}
+
+TEST(Transform, SiblingOrderFindAndRoots) {
+  World world;
+  Transform* root = Make("root");
+  Transform* a = Make("a", root);
+  Transform* b = Make("b", root);
+  Transform* c = Make("c", root);
+  Make("deep", b);
+  auto order = [root] {
+    std::string s;
+    for (Transform* t : root->Children()) s += t->gameObject()->Name();
+    return s;
+  };
+  EXPECT_EQ(order(), "abc");
+  EXPECT_EQ(c->GetSiblingIndex(), 2);
+  c->SetAsFirstSibling();
+  EXPECT_EQ(order(), "cab");
+  c->SetSiblingIndex(1);
+  EXPECT_EQ(order(), "acb");
+  a->SetAsLastSibling();
+  EXPECT_EQ(order(), "cba");
+  b->SetSiblingIndex(99);
+  EXPECT_EQ(order(), "cab");
+  b->SetSiblingIndex(-5);
+  EXPECT_EQ(order(), "bca");
+  EXPECT_EQ(root->GetChild(0), b);
+  EXPECT_THROW(root->GetChild(3), std::out_of_range);
+
+  EXPECT_EQ(root->Find("b/deep")->gameObject()->Name(), "deep");
+  EXPECT_EQ(root->Find("b"), b);
+  for (const char* missing : {"deep", "b/x", "", "b/", "/b"}) EXPECT_EQ(root->Find(missing), nullptr) << missing;
+  EXPECT_TRUE(root->Find("b/deep")->IsChildOf(root));
+  EXPECT_EQ(root->Find("b/deep")->Root(), root);
+
+  Transform* second = Make("second");
+  EXPECT_EQ(second->GetSiblingIndex(), 1) << "roots are ordered within their scene";
+  second->SetAsFirstSibling();
+  EXPECT_EQ(world.ActiveScene()->GetRootGameObjects().front(), second->gameObject());
+  EXPECT_EQ(root->GetSiblingIndex(), 1);
+}
+
+TEST(Transform, LookAtTurnsForwardTowardsTheTarget) {
+  struct Case {
+    Vector3 from, target, forward, up;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 0, 5}, {0, 0, 1}, {0, 1, 0}},
+      {{0, 0, 0}, {5, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+      {{1, 1, 1}, {1, 1, -9}, {0, 0, -1}, {0, 1, 0}},
+      {{0, 0, 0}, {0, 3, 3}, {0, 0.7071068f, 0.7071068f}, {0, 0.7071068f, -0.7071068f}},
+  };
+  World world;
+  for (const Case& c : cases) {
+    Transform* t = Make("looker");
+    t->SetPosition(c.from);
+    t->LookAt(c.target);
+    EXPECT_VEC3_NEAR(t->Forward(), c.forward);
+    EXPECT_VEC3_NEAR(t->Up(), c.up);
+  }
+  // Straight up, and at its own position: a forward along the target still, no NaN.
+  Transform* t = Make("up");
+  t->LookAt(Vector3(0, 10, 0));
+  EXPECT_VEC3_NEAR(t->Forward(), Vector3(0, 1, 0));
+  const Quaternion before = t->Rotation();
+  t->LookAt(t->Position());
+  EXPECT_TRUE(SameRotation(t->Rotation(), before));
+  // Under a turned parent the world forward is what counts.
+  Transform* parent = Make("parent");
+  parent->SetEulerAngles({0, 90, 45});
+  Transform* child = Make("child", parent);
+  child->LookAt(Vector3(0, 0, -4));
+  EXPECT_VEC3_NEAR(child->Forward(), Vector3(0, 0, -1));
+}
+
+TEST(Transform, EulerAnglesComposeZThenXThenYAndRoundTrip) {
+  // z before x before y: each check tells apart one pair of orders.
+  EXPECT_VEC3_NEAR(math::Euler({90, 90, 0}) * Vector3(0, 0, 1), Vector3(0, -1, 0));
+  EXPECT_VEC3_NEAR(math::Euler({90, 0, 90}) * Vector3(1, 0, 0), Vector3(0, 0, 1));
+  EXPECT_VEC3_NEAR(math::Euler({0, 90, 90}) * Vector3(1, 0, 0), Vector3(0, 1, 0));
+
+  struct Case {
+    Vector3 in, out;  // out: the canonical angles read back
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 0, 0}},          {{30, 45, 60}, {30, 45, 60}},   {{-30, 0, 0}, {330, 0, 0}},
+      {{0, 720, 0}, {0, 0, 0}},        {{0, -90, 0}, {0, 270, 0}},     {{10, 370, -10}, {10, 10, 350}},
+      {{89, 200, 300}, {89, 200, 300}}, {{180, 0, 0}, {0, 180, 180}},  {{0, 0, 360}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.in.x << "," << c.in.y << "," << c.in.z);
+    const Vector3 got = math::EulerAngles(math::Euler(c.in));
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], c.out[i], 2e-3f);
+    EXPECT_TRUE(SameRotation(math::Euler(got), math::Euler(c.in)));
+  }
+  // Straight up or down (gimbal lock): the angles differ but the rotation is the same.
+  for (Vector3 in : {Vector3(90, 30, 20), Vector3(-90, 10, 50), Vector3(270, 0, 0)}) {
+    const Vector3 got = math::EulerAngles(math::Euler(in));
+    EXPECT_TRUE(SameRotation(math::Euler(got), math::Euler(in))) << in.x << "," << in.y << "," << in.z;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_GE(got[i], 0.0f);
+      EXPECT_LT(got[i], 360.0f);
+    }
+  }
+  World world;
+  Transform* t = Make("t");
+  t->SetLocalEulerAngles({20, 40, 60});
+  EXPECT_VEC3_NEAR(t->LocalEulerAngles(), Vector3(20, 40, 60));
+}
+
+TEST(Transform, TranslateAndRotateInSelfOrWorldSpace) {
+  World world;
+  Transform* t = Make("t");
+  t->SetEulerAngles({0, 90, 0});
+  t->Translate({0, 0, 1});  // own forward is world +x
+  EXPECT_VEC3_NEAR(t->Position(), Vector3(1, 0, 0));
+  t->Translate({0, 0, 1}, Space::World);
+  EXPECT_VEC3_NEAR(t->Position(), Vector3(1, 0, 1));
+
+  t->SetEulerAngles({0, 0, 0});
+  t->Rotate({90, 0, 0});        // pitch down about its own x
+  t->Rotate({0, 90, 0}, Space::Self);  // then about its own (now tilted) y
+  EXPECT_VEC3_NEAR(t->Forward(), Vector3(1, 0, 0));
+  t->SetEulerAngles({0, 0, 0});
+  t->Rotate({90, 0, 0});
+  t->Rotate({0, 90, 0}, Space::World);  // about world y
+  EXPECT_VEC3_NEAR(t->Forward(), Vector3(0, -1, 0));
+}
+
+}  // namespace
+}  // namespace engine
