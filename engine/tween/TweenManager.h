@@ -1,15 +1,227 @@
 #pragma once
-// CONTRACT STUB: the tween library replaces this file. The World owns one TweenManager and calls
-// Update once per frame in its tween step, and Clear at shutdown.
+// The tween library's engine side: pooled storage of every tween, sequence and delayed call, the
+// per-frame update, and stopping. The World owns one manager, calls Update once per frame in its
+// tween step and Clear at shutdown. Game code starts tweens through the Tweens facade
+// (engine/tween/Tweens.h) and controls them through handles (engine/tween/Tween.h).
+//
+// Timing rules:
+// - A tween reads its start value at its first update (after its delay), not when it is made, so
+//   a caller may start a local move and re-parent the object in the same call without a jump.
+// - Tweens made before the tween step (in Update hooks, physics callbacks) first update in that
+//   step; tweens made inside a tween callback first update in the next frame.
+// - Each update adds the frame time (scaled, or real time for SetUpdate(true)) to the position;
+//   while the position reaches the duration and loops remain, a loop ends (several may end in one
+//   frame). A zero-length tween completes at its first update.
+// - A tween of a destroyed target ends quietly, without callbacks. An inactive target does not
+//   pause its tweens.
+// - Updating allocates nothing once the pools are warm; callbacks small enough for their inline
+//   storage (a few captured pointers) keep creation allocation-free too.
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/math/Math.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 
+class Transform;
+
+/// What a tween drives. Transform properties are read at start and written every update.
+enum class TweenProperty : uint8_t {
+  Value,          // a getter and a setter
+  Position,       // world position
+  LocalPosition,
+  LocalScale,
+  Rotation,       // world rotation, as Euler angles or added about the start rotation's axes
+  LocalRotation,  // local rotation, likewise
+  Sequence,
+};
+
+/// One segment of a punch or shake: an offset from the start value reached at `end` seconds.
+struct TweenPathPoint {
+  Vector3 offset;
+  float end;
+};
+
 class TweenManager {
  public:
+  TweenManager();
+  ~TweenManager();
+  TweenManager(const TweenManager&) = delete;
+  TweenManager& operator=(const TweenManager&) = delete;
+
+  /// The manager the Tweens facade uses: the one made last that still lives (the World's).
+  static TweenManager& Current();
+  static bool HasCurrent();
+
   /// Advances scaled tweens by `scaledDt` and real-time ones by `unscaledDt`.
-  void Update(float /*scaledDt*/, float /*unscaledDt*/) {}
+  void Update(float scaledDt, float unscaledDt);
   /// Drops every tween without running callbacks.
-  void Clear() {}
+  void Clear();
+
+  // Making tweens. The Tweens facade wraps these; they take effect on the next update.
+  using Getter = SmallFunction<Vector4(), 40>;
+  using Setter = SmallFunction<void(const Vector4&), 40>;
+  /// A value tween over the first `dims` components of a Vector4.
+  TweenHandle CreateValue(Getter getter, Setter setter, const Vector4& end, int dims, float duration);
+  /// A tween of a transform property. `axis` 0..2 drives one component only (-1: all of them).
+  TweenHandle CreateTransformTween(Transform* target, TweenProperty property, const Vector3& end, float duration,
+                                   int axis = -1, RotateMode mode = RotateMode::Fast);
+  /// A tween through offsets from the start value (punches and shakes); each segment eases with
+  /// the tween's ease from the previous offset (zero before the first) to its own.
+  TweenHandle CreatePathTween(Transform* target, TweenProperty property, const TweenPathPoint* points, int count,
+                              float duration, Ease ease);
+  SequenceHandle CreateSequence();
+  /// Calls `callback` after `delay` seconds, by default of real time.
+  TweenHandle CreateDelayedCall(float delay, TweenCallback callback, bool ignoreTimeScale = true);
+
+  // Stopping. Each returns how many tweens it stopped. Tweens inside sequences go with their
+  // sequence, except that Kill(target) also stops the ones of that target inside sequences.
+  /// Tweens whose target is `target` (a sequence or delayed call only if given that target).
+  int Kill(const Object* target, bool complete = false);
+  int KillById(int id, bool complete = false);
+  /// Every tween except those whose id is in `spareIds`.
+  int KillAll(bool complete = false, std::initializer_list<int> spareIds = {});
+  int KillAll(bool complete, const int* spareIds, size_t spareCount);
+
+  /// Tweens, sequences and delayed calls alive outside sequences.
+  int ActiveCount() const;
+  /// Some tween of `target` is alive (inside sequences too).
+  bool IsTweening(const Object* target) const;
+
+ private:
+  template <class>
+  friend class TweenControls;
+  friend class SequenceHandle;
+
+  static constexpr uint32_t kNone = 0xFFFFFFFFu;
+  static constexpr uint32_t kChunkBits = 10;
+  static constexpr uint32_t kChunkSize = 1u << kChunkBits;
+
+  enum Flag : uint32_t {
+    kAlive = 1u << 0,
+    kPlaying = 1u << 1,
+    kStarted = 1u << 2,
+    kComplete = 1u << 3,
+    kNested = 1u << 4,           // owned by a sequence
+    kListed = 1u << 5,           // its slot is in the update list
+    kIgnoreTimeScale = 1u << 6,
+    kRelative = 1u << 7,
+    kAutoKill = 1u << 8,
+    kHasDelay = 1u << 9,         // a delay is still running
+    kHasTarget = 1u << 10,
+    kYoyo = 1u << 11,
+    kAxisAdd = 1u << 12,         // rotation added about the start rotation's axes
+    kPath = 1u << 13,            // punch or shake
+    kOnUpdate = 1u << 14,
+    kOnStep = 1u << 15,
+    kOnComplete = 1u << 16,
+  };
+
+  // What every update reads, kept together and small.
+  struct Hot {
+    Vector4 start{0};   // start value (a quaternion for added rotations); for sequences unused
+    Vector4 change{0};  // end minus start
+    float position = 0;   // time into the current loop; total time while in a sequence
+    float duration = 0;
+    int32_t loops = 1;    // -1: endless
+    int32_t completedLoops = 0;
+    Transform* transform = nullptr;  // valid while `target` resolves
+    ObjectHandle target{};
+    uint32_t flags = 0;
+    uint32_t generation = 1;
+    TweenProperty property = TweenProperty::Value;
+    Ease ease = Ease::OutQuad;
+    int8_t axis = -1;
+    uint8_t dims = 3;
+    float overshoot = kDefaultOvershoot;
+  };
+
+  struct SequenceItem {
+    float start = 0;
+    float end = 0;
+    uint32_t slot = kNone;  // kNone: a callback
+    TweenCallback callback;
+  };
+
+  // What only start-up, callbacks, sequences and paths need.
+  struct Cold {
+    TweenCallback onComplete;
+    TweenCallback onStepComplete;
+    TweenCallback onUpdate;
+    Getter getter;
+    Setter setter;
+    Vector4 end{0};
+    float delay = 0;
+    float delayLeft = 0;
+    int id = kNoTweenId;
+    uint32_t parent = kNone;
+    RotateMode rotateMode = RotateMode::Fast;
+    // Sequences.
+    std::vector<SequenceItem> items;
+    float lastInsert = 0;
+    float childTime = 0;   // timeline time applied last
+    bool fresh = true;     // the next pass starts a loop: items at its first time fire too
+    // Punches and shakes.
+    std::vector<TweenPathPoint> path;
+  };
+
+  Hot& HotAt(uint32_t slot) { return hotChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
+  const Hot& HotAt(uint32_t slot) const { return hotChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
+  Cold& ColdAt(uint32_t slot) { return coldChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
+  const Cold& ColdAt(uint32_t slot) const { return coldChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
+
+  /// The slot behind a handle, or nullptr when the tween has ended.
+  Hot* Resolve(uint32_t slot, uint32_t generation);
+  const Hot* Resolve(uint32_t slot, uint32_t generation) const;
+  bool Alive(uint32_t slot, uint32_t generation) const { return Resolve(slot, generation) != nullptr; }
+
+  uint32_t Allocate(TweenProperty property);
+  TweenHandle HandleOf(uint32_t slot) { return TweenHandle(this, slot, HotAt(slot).generation); }
+  void Release(uint32_t slot);
+  /// Ends the tween (and what its sequence holds) without callbacks.
+  void MarkDead(uint32_t slot);
+  void KillSlot(uint32_t slot, bool complete);
+  bool TargetGone(const Hot& h) const { return (h.flags & kHasTarget) && !ObjectTable::Resolve(h.target); }
+  template <class Match>
+  int KillMatching(bool complete, bool includeNested, Match&& match);
+
+  // Playing.
+  void Step(uint32_t slot, float dt);
+  void StepTweener(uint32_t slot, float dt);
+  bool Startup(uint32_t slot);
+  void Apply(Hot& h, uint32_t slot, int leg, float legPosition);
+  Vector3 PathOffset(const Hot& h, const Cold& c, float time) const;
+  /// Runs the callbacks of one update; returns false once the tween has ended.
+  bool Notify(uint32_t slot, uint32_t generation, int steps, bool completed);
+  void GotoNested(uint32_t slot, float time, bool forward, bool fire);
+  void GotoTweener(uint32_t slot, float time, bool forward, bool fire);
+  void AdvanceSequence(uint32_t slot, float dt);
+  float SequenceTime(const Hot& h, int leg, float legPosition) const;
+  /// Moves a sequence's timeline from `from` to `to`, updating its items; false once it has ended.
+  bool SequencePass(uint32_t slot, float from, float to, bool includeFrom, bool fire);
+  void RewindSequence(uint32_t slot);
+  void RestartSlot(uint32_t slot);
+  void CompleteNow(uint32_t slot);
+  /// A sequence may change only until it (or a sequence holding it) first plays.
+  bool SequenceEditable(uint32_t sequence);
+  bool InsertIntoSequence(uint32_t sequence, float time, uint32_t child);
+  void Invoke(const TweenCallback& callback);
+
+  std::vector<std::unique_ptr<Hot[]>> hotChunks_;
+  std::vector<std::unique_ptr<Cold[]>> coldChunks_;
+  uint32_t slotCount_ = 0;
+  std::vector<uint32_t> free_;
+  std::vector<uint32_t> active_;  // slots to update, in creation order
+  std::vector<uint32_t> next_;    // the update list being rebuilt during Update
+  bool updating_ = false;
+  TweenManager* previous_ = nullptr;
+  static TweenManager* current_;
 };
 
 }  // namespace engine
