@@ -56,6 +56,8 @@ const std::string& Application::PersistentDataPath() {
 }
 
 void Application::SetPersistentDataPath(const std::string& dir) {
+  // Changes not yet written belong to the folder they were made in.
+  SettingsStore::Save();
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) Log::Error("Cannot create the data folder '" + dir + "': " + ec.message());
