@@ -56,6 +56,9 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view dat
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+  // A folder opens as a stream that reads as empty; it is not a file of no bytes.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream ss;
