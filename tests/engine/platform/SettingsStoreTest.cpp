@@ -1,0 +1,113 @@
+// The settings store keeps the player's switches across runs, writes them at the end of the frame
+// they change in, and never destroys a file it cannot read.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/SettingsStore.h"
+#include "tests/engine/platform/ScratchDir.h"
+
+namespace engine::testing {
+namespace {
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Application::SetPersistentDataPath(dir.Path().string()); }
+  void TearDown() override {
+    SettingsStore::Save();
+    SettingsStore::Reload();
+  }
+  /// Reads the store again from disk, as a new run would.
+  void Reopen() { Application::SetPersistentDataPath(dir.Path().string()); }
+
+  ScratchDir dir{"settings"};
+};
+
+TEST_F(SettingsStoreTest, ValuesSurviveAReopen) {
+  EXPECT_EQ(SettingsStore::FilePath(), (dir / "settings.json").string());
+  EXPECT_EQ(SettingsStore::GetInt("Sfx", 1), 1) << "defaults before the first run";
+  SettingsStore::SetInt("Sfx", 0);
+  SettingsStore::SetInt("Music", 1);
+  SettingsStore::SetInt("AB_1.0", -7);
+  ASSERT_TRUE(SettingsStore::Save());
+  Reopen();
+  EXPECT_EQ(SettingsStore::GetInt("Sfx", 1), 0);
+  EXPECT_EQ(SettingsStore::GetInt("Music", 0), 1);
+  EXPECT_EQ(SettingsStore::GetInt("AB_1.0"), -7);
+  EXPECT_FALSE(SettingsStore::HasKey("Vibration"));
+
+  SettingsStore::DeleteKey("Music");
+  ASSERT_TRUE(SettingsStore::Save());
+  Reopen();
+  EXPECT_FALSE(SettingsStore::HasKey("Music"));
+  EXPECT_TRUE(SettingsStore::HasKey("Sfx"));
+  SettingsStore::DeleteAll();
+  SettingsStore::Save();
+  Reopen();
+  EXPECT_FALSE(SettingsStore::HasKey("Sfx"));
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"settings.json"}) << "no temporary files left";
+}
+
+TEST_F(SettingsStoreTest, AChangeIsWrittenAtTheEndOfItsFrame) {
+  World world;
+  SettingsStore::SetInt("Vibration", 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "settings.json"));
+  world.Frame(1.0 / 60);
+  const auto text = ReadWholeFile(dir / "settings.json");
+  ASSERT_TRUE(text);
+  EXPECT_NE(text->find("\"Vibration\""), std::string::npos);
+}
+
+TEST_F(SettingsStoreTest, ChangingTheFolderWritesPendingValuesToTheOldFolder) {
+  ScratchDir other("settings-other");
+  SettingsStore::SetInt("Music", 0);  // not saved yet
+  Application::SetPersistentDataPath(other.Path().string());
+  EXPECT_FALSE(SettingsStore::HasKey("Music")) << "the new folder has its own store";
+  EXPECT_FALSE(std::filesystem::exists(other / "settings.json"));
+  Reopen();
+  EXPECT_EQ(SettingsStore::GetInt("Music", 1), 0);
+}
+
+TEST_F(SettingsStoreTest, ACorruptFileIsMovedAsideWithAnErrorAndDefaultsApply) {
+  const std::string damaged[] = {
+      "{\"Sfx\": 0",          // cut short
+      "[0, 1]",               // not an object
+      "{\"Sfx\": \"off\"}",   // not an integer
+      "{\"Sfx\": 0.5}",
+      "",
+      std::string("\0\0\0\0", 4),
+  };
+  for (const std::string& bytes : damaged) {
+    SCOPED_TRACE(bytes);
+    dir.Write("settings.json", bytes);
+    Reopen();
+    LogCapture log;
+    EXPECT_EQ(SettingsStore::GetInt("Sfx", 1), 1);
+    EXPECT_TRUE(log.Contains("settings.json.bad")) << (log.Lines().empty() ? "" : log.Lines()[0]);
+    EXPECT_EQ(ReadWholeFile(dir / "settings.json.bad"), bytes) << "the damaged file is kept";
+    EXPECT_FALSE(std::filesystem::exists(dir / "settings.json"));
+    // The store works on: the next save writes a fresh, readable file.
+    SettingsStore::SetInt("Sfx", 0);
+    ASSERT_TRUE(SettingsStore::Save());
+    Reopen();
+    EXPECT_EQ(SettingsStore::GetInt("Sfx", 1), 0);
+  }
+}
+
+TEST_F(SettingsStoreTest, AFailedSaveIsReportedAndTriedAgain) {
+  SettingsStore::SetInt("Sfx", 0);
+  std::filesystem::create_directories(dir / "settings.json");  // in the way
+  LogCapture log;
+  EXPECT_FALSE(SettingsStore::Save());
+  EXPECT_TRUE(log.Contains("Cannot save settings"));
+  std::filesystem::remove(dir / "settings.json");
+  EXPECT_TRUE(SettingsStore::Save()) << "the change is still pending";
+  Reopen();
+  EXPECT_EQ(SettingsStore::GetInt("Sfx", 1), 0);
+}
+
+}  // namespace
+}  // namespace engine::testing
