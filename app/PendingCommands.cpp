@@ -5,6 +5,5 @@
 namespace app {
 
 void AddShotCommand(CLI::App&, int&) {}
-void AddSaveCommand(CLI::App&, int&) {}
 
 }  // namespace app
