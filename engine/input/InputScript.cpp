@@ -50,19 +50,16 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
     else if (verb == "touch-up") { e.type = InputEvent::Type::TouchUp; readFinger(); readXY(); }
     else if (verb == "keydown") { e.type = InputEvent::Type::KeyDown; readKey(); }
     else if (verb == "keyup") { e.type = InputEvent::Type::KeyUp; readKey(); }
-    else if (verb == "key") {
-      e.type = InputEvent::Type::KeyDown;
-      readKey();
-      script.entries_.push_back({frame, e});
-      e.type = InputEvent::Type::KeyUp;
-      script.entries_.push_back({frame + 1, e});
-      continue;
-    }
+    else if (verb == "key") { e.type = InputEvent::Type::KeyDown; readKey(); }
     else if (verb == "focus-lost") { e.type = InputEvent::Type::FocusLost; }
     else fail("unknown action '" + verb + "'");
     std::string extra;
     if (ls >> extra) fail("unexpected '" + extra + "' at the end of the line");
     script.entries_.push_back({frame, e});
+    if (verb == "key") {  // a tap: up again on the next frame
+      e.type = InputEvent::Type::KeyUp;
+      script.entries_.push_back({frame + 1, e});
+    }
   }
   std::stable_sort(script.entries_.begin(), script.entries_.end(),
                    [](const Entry& a, const Entry& b) { return a.frame < b.frame; });
