@@ -54,7 +54,6 @@ TEST_F(ResourcesTest, NamesThatLeaveTheFolderAreRefused) {
   LogCapture log;
   Resources::LoadText("../../etc/passwd");
   EXPECT_TRUE(log.Contains("'../../etc/passwd'"));
-  EXPECT_EQ(std::string(1, '\0').size(), 1u);
   EXPECT_FALSE(Resources::IsSafeName(std::string("notes\0/../x", 11)));
 }
 
