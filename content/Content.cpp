@@ -1,11 +1,14 @@
 #include "content/Content.h"
 
+#include "content/sounds/Sounds.h"
+
 namespace content {
 
 void RegisterAll() {
   static bool done = false;
   if (done) return;
   done = true;
+  RegisterSounds();
 }
 
 }  // namespace content
