@@ -95,7 +95,8 @@ void EventSystem::Process() {
   // Touches.
   for (const Touch& t : in.TouchList()) {
     PointerState& s = pointers_[t.fingerId];
-    if (t.phase == TouchPhase::Began) Press(s, t.fingerId, t.position);
+    // A touch that ends unpressed went down and up within this frame: it is still a tap.
+    if (t.phase == TouchPhase::Began || (t.phase == TouchPhase::Ended && !s.pressed)) Press(s, t.fingerId, t.position);
     if (s.pressed && (t.phase == TouchPhase::Moved || (t.phase != TouchPhase::Began && t.deltaPosition != Vector2(0))))
       Move(s, t.position);
     if (s.pressed && (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)) Release(s, t.position);
