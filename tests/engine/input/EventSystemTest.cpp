@@ -220,6 +220,21 @@ TEST(PointerRouting, TouchesArePointersZeroAndOneInFingerOrder) {
                                       "right.Click", "right.Down"}));
 }
 
+TEST(PointerRouting, ATapShorterThanAFrameStillPressesAndClicks) {
+  // Down and up inside one frame, for the mouse and for a finger.
+  for (bool touch : {false, true}) {
+    SCOPED_TRACE(touch ? "touch" : "mouse");
+    UiScene s;
+    PointerProbe* a = s.Listen(s.MakeImage("a", s.MakeCanvas("canvas"), {200, 200}));
+    s.Queue(touch ? InputEvent::Type::TouchDown : InputEvent::Type::MouseDown, kCentre, 3);
+    s.Queue(touch ? InputEvent::Type::TouchUp : InputEvent::Type::MouseUp, kCentre, 3);
+    s.Frame();
+    s.Frame();
+    EXPECT_EQ(s.Take(), (PointerJournal{"a.Down", "a.Up", "a.Click"}));
+    EXPECT_EQ(a->lastPointerId, touch ? 0 : -1);
+  }
+}
+
 TEST(PointerRouting, RawQueriesCountAPressThatLandsOnAWidget) {
   UiScene s;
   s.Listen(s.MakeImage("a", s.MakeCanvas("canvas"), {200, 200}));
