@@ -33,8 +33,12 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view dat
     }
     done += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const int saved = errno;
+  // Close whatever fsync says, or every failed save would leak a descriptor.
+  const bool synced = ::fsync(fd) == 0;
+  const int syncError = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!synced || !closed) {
+    const int saved = synced ? errno : syncError;
     ::unlink(tmp.c_str());
     errno = saved;
     return fail("cannot flush");
