@@ -319,8 +319,12 @@ Scene* World::LoadSceneImmediate(const std::string& name) {
   Guard(nullptr, "scene build", *builder);
   buildingScene_ = nullptr;
   s->loaded_ = true;
+  const ObjectHandle sh = s->Handle();
   auto listeners = sceneLoadedListeners_;
-  for (auto& [id, fn] : listeners) fn(*s);
+  for (auto& [id, fn] : listeners) {
+    if (!ObjectTable::Resolve(sh)) return nullptr;  // a listener loaded another scene over it
+    Guard(nullptr, "scene loaded notification", [&] { fn(*s); });
+  }
   return s;
 }
 
