@@ -85,6 +85,31 @@ TEST_F(SceneTest, TheLoadedNotificationSeesTheBuiltObjectsThenTheCallbackRuns) {
   EXPECT_EQ(seen.size(), 2u) << "a removed listener hears nothing";
 }
 
+TEST_F(SceneTest, AThrowingLoadedListenerIsLoggedAndTheOthersStillHear) {
+  int heard = 0;
+  w.world.AddSceneLoadedListener([](Scene&) { throw std::runtime_error("listener broke"); });
+  w.world.AddSceneLoadedListener([&](Scene&) { ++heard; });
+  LogCapture log;
+  w.world.LoadSceneAsync("CoreTest.Arena");
+  w.Frame();
+  EXPECT_NO_THROW(w.world.LoadSceneImmediate("CoreTest.Arena"));
+  EXPECT_EQ(heard, 2);
+  EXPECT_EQ(log.Count("listener broke"), 2u);
+}
+
+TEST_F(SceneTest, AListenerThatLoadsAnotherSceneAtOnceStopsTheNotificationOfTheOld) {
+  SceneAssets::Register("CoreTest.Empty", [] {});
+  std::vector<std::string> heard;
+  w.world.AddSceneLoadedListener([&](Scene& s) {
+    heard.push_back("first " + s.Name());
+    if (s.Name() == "CoreTest.Arena") w.world.LoadSceneImmediate("CoreTest.Empty");
+  });
+  w.world.AddSceneLoadedListener([&](Scene& s) { heard.push_back("second " + s.Name()); });
+  EXPECT_EQ(w.world.LoadSceneImmediate("CoreTest.Arena"), nullptr) << "it is gone already";
+  EXPECT_EQ(heard, (std::vector<std::string>{"first CoreTest.Arena", "first CoreTest.Empty", "second CoreTest.Empty"}));
+  EXPECT_EQ(w.world.ActiveScene()->Name(), "CoreTest.Empty");
+}
+
 TEST_F(SceneTest, AnUnknownAssetGivesNullAndAnErrorNamingIt) {
   LogCapture log;
   EXPECT_EQ(w.world.LoadSceneAsync("NoSuchScene"), nullptr);
