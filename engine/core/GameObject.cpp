@@ -50,9 +50,10 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     if (now) w.ComponentActivated(c);
     else w.ComponentDeactivated(c);
   }
-  const std::vector<Transform*> children = transform_->Children();
-  for (Transform* child : children) {
-    if (child->Parent() != transform_) continue;
+  // A hook may destroy or move a child meanwhile: hold the children weakly.
+  std::vector<Ref<Transform>> children(transform_->Children().begin(), transform_->Children().end());
+  for (const Ref<Transform>& child : children) {
+    if (!child || child->Parent() != transform_) continue;
     child->gameObject()->UpdateActiveInHierarchy(activeInHierarchy_);
   }
 }

@@ -69,6 +69,7 @@ void World::Frame(double realDeltaSeconds) {
 
   // 2. Input: this frame's raw state, then pointer events to UI and colliders.
   input_->BeginFrame();
+  if (hooks_.uiLayout) hooks_.uiLayout();
   eventSystem_->Process();
 
   // 3. Fixed steps.
@@ -98,6 +99,7 @@ void World::Frame(double realDeltaSeconds) {
   if (hooks_.cameraBrain) hooks_.cameraBrain();
 
   // 7. Render and audio (window host only).
+  if (hooks_.uiLayout) hooks_.uiLayout();
   if (hooks_.render) hooks_.render();
   if (hooks_.audio) hooks_.audio();
 
@@ -223,7 +225,8 @@ void World::DestroyComponent(Component* c) {
 void World::DestroyObjectTree(GameObject* go) {
   const ObjectHandle h = go->Handle();
   go->destroying_ = true;
-  // The object's own hooks run before its children are torn down, as on the original platform.
+  // The object's own hooks run before its children are torn down, so a parent's OnDestroy still
+  // finds its children in place.
   const bool wasActive = go->activeInHierarchy_;
   for (size_t i = 0; i < go->components_.size(); ++i) {
     Component* c = go->components_[i].get();

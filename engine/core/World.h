@@ -24,6 +24,7 @@ struct WorldOptions {
 /// Per-frame steps installed by optional systems (physics, cameras, rendering, audio), so the
 /// frame reads top to bottom without the core knowing those systems.
 struct FrameHooks {
+  std::function<void()> uiLayout;     // before input routing and before rendering
   std::function<void()> physicsStep;  // after each FixedUpdate pass
   std::function<void()> cameraBrain;  // after LateUpdate
   std::function<void()> render;       // window host only

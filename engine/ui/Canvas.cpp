@@ -7,12 +7,18 @@
 #include "engine/core/World.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/Input.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIRaycaster.h"
 
 namespace engine {
 
 void Canvas::Awake() {
-  World::Current().GetEventSystem().InstallRaycaster("ui", std::make_unique<UIRaycaster>());
+  World& w = World::Current();
+  w.GetEventSystem().InstallRaycaster("ui", std::make_unique<UIRaycaster>());
+  if (!w.Hooks().uiLayout)
+    w.Hooks().uiLayout = [] {
+      for (Canvas* c : UIRaycaster::RootCanvasesInDrawOrder()) RectTransform::SyncTree(c->transform());
+    };
 }
 
 bool Canvas::IsRootCanvas() const {

@@ -25,17 +25,38 @@ Rect RectTransform::GetRect() const {
   return {-size * pivot, size * (Vector2(1) - pivot)};
 }
 
-Vector2 RectTransform::AnchoredPosition() const {
+Vector2 RectTransform::AnchorReference() const {
   const Rect pr = ParentRect();
-  const Vector2 ref = pr.min + glm::mix(anchorMin, anchorMax, pivot) * pr.Size();
-  return Vector2(transform()->LocalPosition()) - ref;
+  return pr.min + glm::mix(anchorMin, anchorMax, pivot) * pr.Size();
+}
+
+void RectTransform::SyncAnchors() {
+  const Vector2 ref = AnchorReference();
+  if (synced_ && ref != syncedReference_) {
+    const Vector3 lp = transform()->LocalPosition();
+    const Vector2 shift = ref - syncedReference_;
+    transform()->SetLocalPosition({lp.x + shift.x, lp.y + shift.y, lp.z});
+  }
+  syncedReference_ = ref;
+  synced_ = true;
+}
+
+void RectTransform::SyncTree(Transform* root) {
+  if (auto* rt = root->gameObject()->GetComponent<RectTransform>()) rt->SyncAnchors();
+  for (Transform* child : root->Children()) SyncTree(child);
+}
+
+Vector2 RectTransform::AnchoredPosition() const {
+  const_cast<RectTransform*>(this)->SyncAnchors();
+  return Vector2(transform()->LocalPosition()) - syncedReference_;
 }
 
 void RectTransform::SetAnchoredPosition(const Vector2& p) {
-  const Rect pr = ParentRect();
-  const Vector2 ref = pr.min + glm::mix(anchorMin, anchorMax, pivot) * pr.Size();
+  const Vector2 ref = AnchorReference();
   const Vector3 lp = transform()->LocalPosition();
   transform()->SetLocalPosition({ref.x + p.x, ref.y + p.y, lp.z});
+  syncedReference_ = ref;
+  synced_ = true;
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {

@@ -2,6 +2,10 @@
 // Layout of a UI element inside its parent's rectangle: anchors, pivot, size and position.
 // The object's Transform stays the source of truth for position, rotation and scale, so tweens
 // that move, scale or turn a widget work as on any object; anchoredPosition is derived from it.
+// When the anchor reference point moves (the parent or the screen changed size, or the anchors or
+// pivot were changed), SyncAnchors shifts the local position by the same amount, so the anchored
+// position is kept, as a player expects on a resize. The UI layout step of every frame syncs all
+// canvases; reading or setting the anchored position syncs the element first.
 //
 // size = parentSize * (anchorMax - anchorMin) + sizeDelta
 // pivot point (in the parent's local space) = parentRect.min + lerp(anchorMin, anchorMax, pivot)
@@ -43,6 +47,18 @@ class RectTransform : public Component {
 
   /// The rectangle the parent offers (its own rect, or the canvas size for a canvas root).
   Rect ParentRect() const;
+  /// Where anchoredPosition (0, 0) lies in the parent's local space.
+  Vector2 AnchorReference() const;
+  /// Keeps the anchored position when the anchor reference point has moved since the last sync.
+  void SyncAnchors();
+  /// Syncs every rect transform at and below `root`, parents first.
+  static void SyncTree(Transform* root);
+
+  void Awake() override { SyncAnchors(); }
+
+ private:
+  Vector2 syncedReference_{0, 0};
+  bool synced_ = false;
 };
 
 }  // namespace engine

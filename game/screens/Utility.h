@@ -2,8 +2,8 @@
 // Text formatting shared by the screens: short coin and hit-point numbers, durations, and the time
 // elapsed since a stored moment.
 //
-// Numbers are written the way the original platform writes a double by default, in the invariant
-// culture: a point as decimal separator, the shortest digits that read back to the same value, and
+// Numbers are written in the shortest form that reads back to the same double, in the invariant
+// culture: a point as decimal separator, and
 // scientific notation ("1E+15", "1E-05") when the number is below 1E-04 in size or has more places
 // before the point than max(15, its digit count). Rounding is always half to even.
 
