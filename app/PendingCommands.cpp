@@ -4,6 +4,5 @@
 
 namespace app {
 
-void AddShotCommand(CLI::App&, int&) {}
 
 }  // namespace app

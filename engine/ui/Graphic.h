@@ -63,6 +63,8 @@ class Label : public Graphic {
   bool bold = true;
   Color outlineColor{0, 0, 0, 0};
   float outlineWidth = 0.0f;
+  /// Breaks lines at spaces to fit the rect's width.
+  bool wordWrap = true;
 };
 
 }  // namespace engine

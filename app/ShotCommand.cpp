@@ -1,0 +1,88 @@
+// `kelvana shot`: runs the game (or any scene asset) headless for a number of frames, renders the
+// last one offscreen and writes it as a PNG. Needs no display.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/Commands.h"
+#include "app/Session.h"
+#include "content/showcase/Showcase.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/Renderer.h"
+
+namespace app {
+namespace {
+
+struct ShotOptions {
+  std::string out;
+  std::string size = "1080x1920";
+  long frames = 10;
+  std::string scene;
+  uint32_t seed = 1;
+  std::string dataDir;
+  int samples = 4;
+};
+
+int RunShot(const ShotOptions& o) {
+  int w = 0, h = 0;
+  if (std::sscanf(o.size.c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 8192 || h > 8192) {
+    std::fprintf(stderr, "kelvana: --size wants WxH (at most 8192 each), for example 1080x1920\n");
+    return 2;
+  }
+  std::string error;
+  auto context = engine::OffscreenContext::Create(w, h, o.samples, &error);
+  if (!context) {
+    std::fprintf(stderr, "kelvana: cannot render offscreen: %s\n", error.c_str());
+    return 1;
+  }
+  content::RegisterShowcase();
+  engine::Renderer renderer;
+  SessionOptions so;
+  so.headless = true;
+  so.width = w;
+  so.height = h;
+  so.scene = o.scene;
+  so.seed = o.seed;
+  so.dataDir = o.dataDir;
+  Session session(so);
+  // Only the last frame is drawn; the ones before it only run the game.
+  for (long f = 1; f <= o.frames; ++f) {
+    if (f == o.frames) renderer.Attach(session.World());
+    if (!session.Step(1.0 / 60.0)) break;
+  }
+  if (session.FramesRun() < o.frames) {
+    std::fprintf(stderr, "kelvana: the run quit after %ld of %ld frames; nothing was drawn\n", session.FramesRun(), o.frames);
+    return 1;
+  }
+  if (!engine::WritePng(o.out, w, h, context->ReadPixels(), &error)) {
+    std::fprintf(stderr, "kelvana: cannot write %s: %s\n", o.out.c_str(), error.c_str());
+    return 1;
+  }
+  std::printf("Wrote %s (%dx%d, frame %ld, %d draw calls)\n", o.out.c_str(), w, h, o.frames, renderer.Stats().drawCalls);
+  return 0;
+}
+
+}  // namespace
+
+void AddShotCommand(CLI::App& cli, int& exitCode) {
+  auto o = std::make_shared<ShotOptions>();
+  auto* cmd = cli.add_subcommand("shot", "Render a frame offscreen (no display needed) and write it as a PNG");
+  cmd->add_option("--out", o->out, "PNG file to write")->required();
+  cmd->add_option("--size", o->size, "Image size WxH (default 1080x1920)");
+  cmd->add_option("--frames", o->frames, "Frames to run; the last one is drawn (default 10)")->check(CLI::PositiveNumber);
+  cmd->add_option("--scene", o->scene, "Scene asset to open (default: the boot scene)");
+  cmd->add_option("--seed", o->seed, "Seed of the run's random numbers (default 1)");
+  cmd->add_option("--data-dir", o->dataDir, "Folder for the save file and settings (default $XDG_DATA_HOME/kelvana)");
+  cmd->add_option("--samples", o->samples, "Multisampling samples, 0 for none (default 4)")->check(CLI::Range(0, 16));
+  cmd->callback([o, &exitCode] {
+    try {
+      exitCode = RunShot(*o);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "kelvana: %s\n", e.what());
+      exitCode = 1;
+    }
+  });
+}
+
+}  // namespace app
