@@ -5,6 +5,7 @@
 // still work: they fall back to one heap block, allocated when the callable is stored.
 
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -43,18 +44,19 @@ class SmallFunction<R(Args...), Capacity> {
   ~SmallFunction() { Reset(); }
 
   explicit operator bool() const { return ops_ != nullptr; }
-  R operator()(Args... args) const { return ops_->invoke(Target(), std::forward<Args>(args)...); }
+  R operator()(Args... args) const { return invoke_(Storage(), std::forward<Args>(args)...); }
 
   /// Destroys the stored callable, if any.
   void Reset() {
     if (!ops_) return;
-    ops_->destroy(Target());
+    ops_->destroy(Storage());
     ops_ = nullptr;
+    invoke_ = nullptr;
   }
 
  private:
+  using Invoke = R (*)(void*, Args&&...);
   struct Ops {
-    R (*invoke)(void*, Args&&...);
     void (*moveTo)(void* from, void* to);  // inline storage only
     void (*destroy)(void*);                // runs the destructor, and frees a heap block
     bool onHeap;
@@ -64,10 +66,20 @@ class SmallFunction<R(Args...), Capacity> {
   static constexpr bool kFitsInline = sizeof(D) <= Capacity && alignof(D) <= alignof(std::max_align_t) &&
                                       std::is_nothrow_move_constructible_v<D>;
 
+  // The call goes through one function pointer kept in the object itself: calls are the hot
+  // path, moves and destruction are not.
+  template <class D>
+  static R InvokeStored(void* storage, Args&&... args) {
+    if constexpr (kFitsInline<D>) {
+      return (*static_cast<D*>(storage))(std::forward<Args>(args)...);
+    } else {
+      return (**static_cast<D**>(storage))(std::forward<Args>(args)...);
+    }
+  }
+
   template <class D>
   static const Ops* OpsFor() {
     static constexpr Ops ops{
-        [](void* p, Args&&... args) -> R { return (*static_cast<D*>(p))(std::forward<Args>(args)...); },
         [](void* from, void* to) {
           ::new (to) D(std::move(*static_cast<D*>(from)));
           static_cast<D*>(from)->~D();
@@ -76,7 +88,7 @@ class SmallFunction<R(Args...), Capacity> {
           if constexpr (kFitsInline<D>) {
             static_cast<D*>(p)->~D();
           } else {
-            delete static_cast<D*>(p);
+            delete *static_cast<D**>(p);
           }
         },
         !kFitsInline<D>};
@@ -88,29 +100,30 @@ class SmallFunction<R(Args...), Capacity> {
     if constexpr (kFitsInline<D>) {
       ::new (static_cast<void*>(buffer_)) D(std::forward<F>(f));
     } else {
-      heap_ = new D(std::forward<F>(f));
+      ::new (static_cast<void*>(buffer_)) D*(new D(std::forward<F>(f)));
     }
     ops_ = OpsFor<D>();
+    invoke_ = &InvokeStored<D>;
   }
 
   void MoveFrom(SmallFunction& other) {
     if (!other.ops_) return;
     if (other.ops_->onHeap) {
-      heap_ = other.heap_;
+      std::memcpy(buffer_, other.buffer_, sizeof(void*));
     } else {
       other.ops_->moveTo(other.buffer_, buffer_);
     }
     ops_ = other.ops_;
+    invoke_ = other.invoke_;
     other.ops_ = nullptr;
+    other.invoke_ = nullptr;
   }
 
-  void* Target() const { return ops_->onHeap ? heap_ : const_cast<unsigned char*>(buffer_); }
+  void* Storage() const { return const_cast<unsigned char*>(buffer_); }
 
+  Invoke invoke_ = nullptr;
   const Ops* ops_ = nullptr;
-  union {
-    alignas(std::max_align_t) unsigned char buffer_[Capacity];
-    void* heap_;
-  };
+  alignas(std::max_align_t) unsigned char buffer_[Capacity < sizeof(void*) ? sizeof(void*) : Capacity];
 };
 
 }  // namespace engine

@@ -16,7 +16,7 @@ template <class Self>
 Self TweenControls<Self>::SetEase(Ease ease, float overshoot) const {
   KELVANA_TWEEN_RESOLVE(Me());
   h->ease = ease;
-  h->overshoot = overshoot;
+  manager_->ColdAt(slot_).overshoot = overshoot;
   return Me();
 }
 
@@ -27,11 +27,13 @@ Self TweenControls<Self>::SetLoops(int loops, LoopType type) const {
     Log::Warning("tween: loops of a tween inside a sequence are fixed when it is added");
     return Me();
   }
-  h->loops = loops < -1 ? -1 : (loops == 0 ? 1 : loops);
+  TweenManager::Cold& c = manager_->ColdAt(slot_);
+  c.loops = loops < -1 ? -1 : (loops == 0 ? 1 : loops);
   if (type == LoopType::Yoyo)
     h->flags |= TweenManager::kYoyo;
   else
     h->flags &= ~TweenManager::kYoyo;
+  manager_->SetCompletedLoops(slot_, c.completedLoops);
   return Me();
 }
 
@@ -182,14 +184,15 @@ bool TweenControls<Self>::IsComplete() const {
 template <class Self>
 int TweenControls<Self>::CompletedLoops() const {
   KELVANA_TWEEN_RESOLVE(0);
-  return h->completedLoops;
+  return manager_->ColdAt(slot_).completedLoops;
 }
 
 template <class Self>
 float TweenControls<Self>::Duration(bool includeLoops) const {
   KELVANA_TWEEN_RESOLVE(0.0f);
-  if (!includeLoops) return h->duration;
-  return h->loops < 0 ? -1.0f : h->duration * static_cast<float>(h->loops);
+  const TweenManager::Cold& c = manager_->ColdAt(slot_);
+  if (!includeLoops) return c.duration;
+  return c.loops < 0 ? -1.0f : c.duration * static_cast<float>(c.loops);
 }
 
 template <class Self>
@@ -206,7 +209,7 @@ template class TweenControls<SequenceHandle>;
 
 #define KELVANA_SEQUENCE_RESOLVE()                                                              \
   TweenManager::Hot* h = manager_ ? manager_->Resolve(slot_, generation_) : nullptr;            \
-  if (!h || h->property != TweenProperty::Sequence || !manager_->SequenceEditable(slot_)) return *this
+  if (!h || !(h->flags & TweenManager::kSequence) || !manager_->SequenceEditable(slot_)) return *this
 
 SequenceHandle SequenceHandle::Insert(float time, TweenHandle tween) const {
   KELVANA_SEQUENCE_RESOLVE();
@@ -220,7 +223,7 @@ SequenceHandle SequenceHandle::Insert(float time, TweenHandle tween) const {
 
 SequenceHandle SequenceHandle::Append(TweenHandle tween) const {
   const TweenManager::Hot* h = manager_ ? manager_->Resolve(slot_, generation_) : nullptr;
-  return h ? Insert(h->duration, tween) : *this;
+  return h ? Insert(manager_->ColdAt(slot_).duration, tween) : *this;
 }
 
 SequenceHandle SequenceHandle::Join(TweenHandle tween) const {
@@ -230,8 +233,9 @@ SequenceHandle SequenceHandle::Join(TweenHandle tween) const {
 
 SequenceHandle SequenceHandle::AppendInterval(float seconds) const {
   KELVANA_SEQUENCE_RESOLVE();
-  manager_->ColdAt(slot_).lastInsert = h->duration;
-  h->duration += std::max(seconds, 0.0f);
+  TweenManager::Cold& c = manager_->ColdAt(slot_);
+  c.lastInsert = c.duration;
+  manager_->SetDuration(slot_, c.duration + std::max(seconds, 0.0f));
   return *this;
 }
 
@@ -244,13 +248,13 @@ SequenceHandle SequenceHandle::PrependInterval(float seconds) const {
     item.end += seconds;
   }
   c.lastInsert = 0;
-  h->duration += seconds;
+  manager_->SetDuration(slot_, c.duration + seconds);
   return *this;
 }
 
 SequenceHandle SequenceHandle::AppendCallback(TweenCallback callback) const {
   const TweenManager::Hot* h = manager_ ? manager_->Resolve(slot_, generation_) : nullptr;
-  return h ? InsertCallback(h->duration, std::move(callback)) : *this;
+  return h ? InsertCallback(manager_->ColdAt(slot_).duration, std::move(callback)) : *this;
 }
 
 SequenceHandle SequenceHandle::InsertCallback(float time, TweenCallback callback) const {
@@ -259,7 +263,7 @@ SequenceHandle SequenceHandle::InsertCallback(float time, TweenCallback callback
   TweenManager::Cold& c = manager_->ColdAt(slot_);
   c.items.push_back(TweenManager::SequenceItem{time, time, TweenManager::kNone, std::move(callback)});
   c.lastInsert = time;
-  h->duration = std::max(h->duration, time);
+  manager_->SetDuration(slot_, std::max(c.duration, time));
   return *this;
 }
 

@@ -24,6 +24,18 @@ constexpr float kToTheEnd = std::numeric_limits<float>::infinity();
 Quaternion AsQuaternion(const Vector4& v) { return Quaternion(v.w, v.x, v.y, v.z); }
 Vector4 AsVector4(const Quaternion& q) { return Vector4(q.x, q.y, q.z, q.w); }
 
+bool IsBack(Ease e) { return e == Ease::InBack || e == Ease::OutBack || e == Ease::InOutBack; }
+
+// 1/duration, nudged up until duration * it >= 1 exactly, so that the inline path of Update
+// (position * it < 1) never runs for a position that has reached the duration.
+float RoundedUpInverse(float duration) {
+  if (duration <= 0) return std::numeric_limits<float>::infinity();
+  float inv = 1.0f / duration;
+  while (static_cast<double>(duration) * static_cast<double>(inv) < 1.0)
+    inv = std::nextafter(inv, std::numeric_limits<float>::infinity());
+  return inv;
+}
+
 }  // namespace
 
 TweenManager::TweenManager() { LiveManagers().push_back(this); }
@@ -47,7 +59,7 @@ bool TweenManager::HasCurrent() { return !LiveManagers().empty(); }
 TweenManager::Hot* TweenManager::Resolve(uint32_t slot, uint32_t generation) {
   if (slot >= slotCount_) return nullptr;
   Hot& h = HotAt(slot);
-  return (h.generation == generation && (h.flags & kAlive)) ? &h : nullptr;
+  return (ColdAt(slot).generation == generation && (h.flags & kAlive)) ? &h : nullptr;
 }
 
 const TweenManager::Hot* TweenManager::Resolve(uint32_t slot, uint32_t generation) const {
@@ -63,17 +75,31 @@ uint32_t TweenManager::Allocate(TweenProperty property) {
     if ((slotCount_ >> kChunkBits) == hotChunks_.size()) {
       hotChunks_.push_back(std::make_unique<Hot[]>(kChunkSize));
       coldChunks_.push_back(std::make_unique<Cold[]>(kChunkSize));
+      setterChunks_.push_back(std::make_unique<Setter[]>(kChunkSize));
     }
     slot = slotCount_++;
   }
   Hot& h = HotAt(slot);
-  const uint32_t generation = h.generation;
   h = Hot{};
-  h.generation = generation;
   h.property = property;
   h.flags = kAlive | kPlaying | kAutoKill | kListed;
   active_.push_back(slot);
   return slot;
+}
+
+void TweenManager::SetDuration(uint32_t slot, float duration) {
+  duration = std::max(duration, 0.0f);
+  ColdAt(slot).duration = duration;
+  HotAt(slot).invDuration = RoundedUpInverse(duration);
+}
+
+void TweenManager::SetCompletedLoops(uint32_t slot, int loops) {
+  ColdAt(slot).completedLoops = loops;
+  Hot& h = HotAt(slot);
+  if ((h.flags & kYoyo) && (loops & 1))
+    h.flags |= kReversed;
+  else
+    h.flags &= ~kReversed;
 }
 
 void TweenManager::Release(uint32_t slot) {
@@ -86,14 +112,19 @@ void TweenManager::Release(uint32_t slot) {
   Cold& c = ColdAt(slot);
   for (SequenceItem& item : c.items)
     if (item.slot != kNone) Release(item.slot);
-  // Reset field by field so the vectors keep their storage for the slot's next tween.
+  // Field by field, so the vectors keep their storage for the slot's next tween. The generation
+  // stays: it moved on when the tween ended.
   c.items.clear();
   c.path.clear();
+  SetterAt(slot) = nullptr;
+  c.getter = nullptr;
   c.onComplete = nullptr;
   c.onStepComplete = nullptr;
   c.onUpdate = nullptr;
-  c.getter = nullptr;
-  c.setter = nullptr;
+  c.duration = 0;
+  c.loops = 1;
+  c.completedLoops = 0;
+  c.overshoot = kDefaultOvershoot;
   c.end = Vector4(0);
   c.delay = c.delayLeft = 0;
   c.id = kNoTweenId;
@@ -110,10 +141,11 @@ void TweenManager::MarkDead(uint32_t slot) {
   Hot& h = HotAt(slot);
   if (!(h.flags & kAlive)) return;
   h.flags &= ~(kAlive | kPlaying);
-  if (++h.generation == 0) h.generation = 1;
+  Cold& c = ColdAt(slot);
+  if (++c.generation == 0) c.generation = 1;
   // Callbacks stay in place until the slot is released: one of them may be running right now.
-  if (h.property == TweenProperty::Sequence)
-    for (const SequenceItem& item : ColdAt(slot).items)
+  if (h.flags & kSequence)
+    for (const SequenceItem& item : c.items)
       if (item.slot != kNone) MarkDead(item.slot);
 }
 
@@ -131,14 +163,12 @@ void TweenManager::Invoke(const TweenCallback& callback) {
 // ---------------------------------------------------------------------------------------------
 // Making tweens
 
-TweenHandle TweenManager::CreateValue(Getter getter, Setter setter, const Vector4& end, int dims, float duration) {
+TweenHandle TweenManager::CreateValue(Getter getter, Setter setter, const Vector4& end, float duration) {
   const uint32_t slot = Allocate(TweenProperty::Value);
-  Hot& h = HotAt(slot);
-  h.duration = std::max(duration, 0.0f);
-  h.dims = static_cast<uint8_t>(std::clamp(dims, 1, 4));
+  SetDuration(slot, duration);
   Cold& c = ColdAt(slot);
   c.getter = std::move(getter);
-  c.setter = std::move(setter);
+  SetterAt(slot) = std::move(setter);
   c.end = end;
   return HandleOf(slot);
 }
@@ -150,8 +180,8 @@ TweenHandle TweenManager::CreateTransformTween(Transform* target, TweenProperty 
     return {};
   }
   const uint32_t slot = Allocate(property);
+  SetDuration(slot, duration);
   Hot& h = HotAt(slot);
-  h.duration = std::max(duration, 0.0f);
   h.transform = target;
   h.target = target->Handle();
   h.flags |= kHasTarget;
@@ -171,26 +201,27 @@ TweenHandle TweenManager::CreatePathTween(Transform* target, TweenProperty prope
   Hot& h = HotAt(handle.Slot());
   h.flags |= kPath;
   h.ease = ease;
-  Cold& c = ColdAt(handle.Slot());
-  c.path.assign(points, points + std::max(count, 0));
+  ColdAt(handle.Slot()).path.assign(points, points + std::max(count, 0));
   return handle;
 }
 
 SequenceHandle TweenManager::CreateSequence() {
   const uint32_t slot = Allocate(TweenProperty::Sequence);
-  HotAt(slot).ease = Ease::Linear;
-  return SequenceHandle(this, slot, HotAt(slot).generation);
+  Hot& h = HotAt(slot);
+  h.ease = Ease::Linear;
+  h.flags |= kSequence;
+  SetDuration(slot, 0);
+  return SequenceHandle(this, slot, ColdAt(slot).generation);
 }
 
 TweenHandle TweenManager::CreateDelayedCall(float delay, TweenCallback callback, bool ignoreTimeScale) {
   const SequenceHandle sequence = CreateSequence();
   const uint32_t slot = sequence.Slot();
-  Hot& h = HotAt(slot);
-  h.duration = std::max(delay, 0.0f);
-  if (ignoreTimeScale) h.flags |= kIgnoreTimeScale;
+  SetDuration(slot, delay);
+  if (ignoreTimeScale) HotAt(slot).flags |= kIgnoreTimeScale;
   Cold& c = ColdAt(slot);
-  c.items.push_back(SequenceItem{h.duration, h.duration, kNone, std::move(callback)});
-  c.lastInsert = h.duration;
+  c.items.push_back(SequenceItem{c.duration, c.duration, kNone, std::move(callback)});
+  c.lastInsert = c.duration;
   return sequence;
 }
 
@@ -204,7 +235,6 @@ bool TweenManager::SequenceEditable(uint32_t sequence) {
 
 bool TweenManager::InsertIntoSequence(uint32_t sequence, float time, uint32_t child) {
   if (!SequenceEditable(sequence)) return false;
-  Hot& s = HotAt(sequence);
   Hot& ch = HotAt(child);
   bool cycle = child == sequence;
   for (uint32_t p = ColdAt(sequence).parent; p != kNone && !cycle; p = ColdAt(p).parent) cycle = p == child;
@@ -217,15 +247,15 @@ bool TweenManager::InsertIntoSequence(uint32_t sequence, float time, uint32_t ch
   const float start = std::max(time, 0.0f) + cc.delay;
   cc.delay = cc.delayLeft = 0;
   ch.flags &= ~kHasDelay;
-  if (ch.loops < 0) ch.loops = 1;
+  if (cc.loops < 0) cc.loops = 1;
   ch.flags |= kNested;
   ch.position = 0;
   cc.parent = sequence;
-  const float length = ch.duration * static_cast<float>(ch.loops);
+  const float length = cc.duration * static_cast<float>(cc.loops);
   Cold& sc = ColdAt(sequence);
   sc.items.push_back(SequenceItem{start, start + length, child, nullptr});
   sc.lastInsert = start;
-  s.duration = std::max(s.duration, start + length);
+  SetDuration(sequence, std::max(sc.duration, start + length));
   return true;
 }
 
@@ -238,38 +268,73 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
     return;
   }
   updating_ = true;
-  next_.clear();
-  // Returns whether `slot` stays in the update list.
-  auto keep = [this](uint32_t slot) {
-    Hot& h = HotAt(slot);
-    if ((h.flags & (kAlive | kNested)) == kAlive) return true;
-    h.flags &= ~kListed;
-    if (!(h.flags & kAlive) && !(h.flags & kNested)) Release(slot);
-    return false;
-  };
+  bool ended = false;  // something left the update list
   // Tweens made by callbacks during this loop land past `count` and wait for the next frame.
   const size_t count = active_.size();
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t slot = active_[i];
-    const uint32_t flags = HotAt(slot).flags;
-    if ((flags & (kAlive | kNested | kPlaying | kComplete)) == (kAlive | kPlaying)) {
-      try {
-        Step(slot, (flags & kIgnoreTimeScale) ? unscaledDt : scaledDt);
-      } catch (const std::exception& e) {
-        Log::Error(std::string("tween stopped, its getter or setter threw: ") + e.what());
-        MarkDead(slot);
-      } catch (...) {
-        Log::Error("tween stopped, its getter or setter threw an unknown exception");
-        MarkDead(slot);
+  size_t i = 0;
+  while (i < count) {
+    // A setter, getter or callback that throws stops its own tween; the loop goes on after it.
+    try {
+      for (; i < count; ++i) {
+        const uint32_t slot = active_[i];
+        Hot& h = HotAt(slot);
+        const uint32_t flags = h.flags;
+        const float dt = (flags & kIgnoreTimeScale) ? unscaledDt : scaledDt;
+        if ((flags & kFastMask) == kFastWant) {
+          // The common case, inline: inside a loop, target alive, nothing to call.
+          const float position = h.position + dt;
+          float t = position * h.invDuration;
+          if (t < 1.0f && (!(flags & kHasTarget) || ObjectTable::Resolve(h.target))) {
+            h.position = position;
+            if (flags & kReversed) t = 1.0f - t;
+            const float eased = IsBack(h.ease) ? EvaluateEase(h.ease, t, ColdAt(slot).overshoot)
+                                               : EvaluateEase(h.ease, t);
+            if (h.property == TweenProperty::LocalPosition && h.axis < 0)
+              h.transform->SetLocalPosition(glm::mix(Vector3(h.start), Vector3(h.end), eased));
+            else if (h.property == TweenProperty::Value)
+              SetterAt(slot)(glm::mix(h.start, h.end, eased));
+            else
+              Write(h, slot, eased);
+            continue;
+          }
+        }
+        if ((flags & (kAlive | kNested)) != kAlive) {
+          ended = true;
+          continue;
+        }
+        if ((flags & (kPlaying | kComplete)) != kPlaying) continue;
+        Step(slot, dt);
+        if (!(h.flags & kAlive)) ended = true;
       }
+    } catch (const std::exception& e) {
+      Log::Error(std::string("tween stopped, its getter or setter threw: ") + e.what());
+      MarkDead(active_[i++]);
+      ended = true;
+    } catch (...) {
+      Log::Error("tween stopped, its getter or setter threw an unknown exception");
+      MarkDead(active_[i++]);
+      ended = true;
     }
-    if (keep(slot)) next_.push_back(slot);
   }
-  for (size_t i = count; i < active_.size(); ++i)
-    if (keep(active_[i])) next_.push_back(active_[i]);
-  active_.swap(next_);
-  next_.clear();
+  for (size_t k = count; k < active_.size() && !ended; ++k)
+    if ((HotAt(active_[k]).flags & (kAlive | kNested)) != kAlive) ended = true;
   updating_ = false;
+  if (ended) Compact();
+}
+
+void TweenManager::Compact() {
+  size_t kept = 0;
+  for (size_t i = 0; i < active_.size(); ++i) {
+    const uint32_t slot = active_[i];
+    Hot& h = HotAt(slot);
+    if ((h.flags & (kAlive | kNested)) == kAlive) {
+      active_[kept++] = slot;
+      continue;
+    }
+    h.flags &= ~kListed;
+    if (!(h.flags & kAlive) && !(h.flags & kNested)) Release(slot);
+  }
+  active_.resize(kept);
 }
 
 void TweenManager::Step(uint32_t slot, float dt) {
@@ -282,7 +347,7 @@ void TweenManager::Step(uint32_t slot, float dt) {
     c.delayLeft = 0;
     h.flags &= ~kHasDelay;
   }
-  if (h.property == TweenProperty::Sequence)
+  if (h.flags & kSequence)
     AdvanceSequence(slot, dt);
   else
     StepTweener(slot, dt);
@@ -290,56 +355,59 @@ void TweenManager::Step(uint32_t slot, float dt) {
 
 void TweenManager::StepTweener(uint32_t slot, float dt) {
   Hot& h = HotAt(slot);
-  const uint32_t generation = h.generation;
+  Cold& c = ColdAt(slot);
+  const uint32_t generation = c.generation;
   if (!(h.flags & kStarted)) {
     if (!Startup(slot)) return;
   } else if (TargetGone(h)) {
     MarkDead(slot);
     return;
   }
-  const float duration = h.duration;
+  const float duration = c.duration;
   float position = h.position + dt;
   int steps = 0;
   bool completed = false;
   if (position >= duration) {
+    int loopsDone = c.completedLoops;
     if (duration <= 0) {
       // Nothing to play: one loop per update when endless, all of them at once otherwise.
-      if (h.loops < 0) {
+      if (c.loops < 0) {
         steps = 1;
-        ++h.completedLoops;
+        ++loopsDone;
       } else {
-        steps = h.loops - h.completedLoops;
-        h.completedLoops = h.loops;
+        steps = c.loops - loopsDone;
+        loopsDone = c.loops;
         completed = true;
       }
       position = 0;
     } else {
-      while (position >= duration && (h.loops < 0 || h.completedLoops < h.loops)) {
+      while (position >= duration && (c.loops < 0 || loopsDone < c.loops)) {
         position -= duration;
-        ++h.completedLoops;
+        ++loopsDone;
         ++steps;
       }
-      if (h.loops >= 0 && h.completedLoops >= h.loops) {
+      if (c.loops >= 0 && loopsDone >= c.loops) {
         completed = true;
         position = duration;
       }
     }
+    SetCompletedLoops(slot, loopsDone);
   }
   h.position = position;
   const bool atLegEnd = completed || duration <= 0;
   if (completed) h.flags |= kComplete;
-  Apply(h, slot, atLegEnd ? h.completedLoops - 1 : h.completedLoops, atLegEnd ? duration : position);
-  if (completed || (h.flags & (kOnUpdate | kOnStep))) Notify(slot, generation, steps, completed);
+  Apply(h, slot, atLegEnd ? c.completedLoops - 1 : c.completedLoops, atLegEnd ? duration : position);
+  if (completed || steps > 0 || (h.flags & kOnUpdate)) Notify(slot, generation, steps, completed);
 }
 
 bool TweenManager::Startup(uint32_t slot) {
   Hot& h = HotAt(slot);
-  const uint32_t generation = h.generation;
+  Cold& c = ColdAt(slot);
+  const uint32_t generation = c.generation;
   if (TargetGone(h)) {
     MarkDead(slot);
     return false;
   }
-  Cold& c = ColdAt(slot);
   Transform* t = h.transform;
   const bool axisAdd = h.flags & kAxisAdd;
   Vector4 current(0);
@@ -370,24 +438,22 @@ bool TweenManager::Startup(uint32_t slot) {
   }
   h.flags |= kStarted;
   if (h.flags & kPath) {
-    h.start = current;
-    h.change = Vector4(0);
+    h.start = h.end = current;
     return true;
   }
   if (axisAdd) {
     h.start = current;
-    h.change = c.end;
+    h.end = c.end;
     return true;
   }
   const Vector4 start = h.axis >= 0 ? Vector4(current[h.axis], 0, 0, 0) : current;
   const bool relative = h.flags & kRelative;
-  const Vector4 end = relative ? start + c.end : c.end;
-  Vector4 change = end - start;
+  Vector4 end = relative ? start + c.end : c.end;
   const bool rotation = h.property == TweenProperty::Rotation || h.property == TweenProperty::LocalRotation;
   if (rotation && c.rotateMode == RotateMode::Fast && !relative)
-    for (int k = 0; k < 3; ++k) change[k] = math::DeltaAngle(start[k], end[k]);
+    for (int k = 0; k < 3; ++k) end[k] = start[k] + math::DeltaAngle(start[k], end[k]);
   h.start = start;
-  h.change = change;
+  h.end = end;
   return true;
 }
 
@@ -398,7 +464,7 @@ Vector3 TweenManager::PathOffset(const Hot& h, const Cold& c, float time) const 
     if (time < point.end) {
       const float length = point.end - segmentStart;
       const float t = length > 0 ? (time - segmentStart) / length : 1.0f;
-      return from + (point.offset - from) * EvaluateEase(h.ease, t, h.overshoot);
+      return from + (point.offset - from) * EvaluateEase(h.ease, t, c.overshoot);
     }
     segmentStart = point.end;
     from = point.offset;
@@ -407,62 +473,67 @@ Vector3 TweenManager::PathOffset(const Hot& h, const Cold& c, float time) const 
 }
 
 void TweenManager::Apply(Hot& h, uint32_t slot, int leg, float legPosition) {
-  const float duration = h.duration;
+  const Cold& c = ColdAt(slot);
+  const float duration = c.duration;
   const bool reversed = (h.flags & kYoyo) && (leg & 1);
   const float time = reversed ? duration - legPosition : legPosition;
-  float eased = 0;
-  Vector4 value;
   if (h.flags & kPath) {
-    value = h.start + Vector4(PathOffset(h, ColdAt(slot), time), 0);
-  } else {
-    const float t = duration > 0 ? time / duration : (reversed ? 0.0f : 1.0f);
-    eased = EvaluateEase(h.ease, t, h.overshoot);
-    value = h.start + h.change * eased;
+    const Vector4 value = h.start + Vector4(PathOffset(h, c, time), 0);
+    h.end = value;  // a path writes its current value through the same step as any tween
+    Write(h, slot, 1.0f);
+    return;
   }
+  // Exact division here: this path also lands tweens on their very ends.
+  const float t = duration > 0 ? std::min(time / duration, 1.0f) : (reversed ? 0.0f : 1.0f);
+  Write(h, slot, EvaluateEase(h.ease, t, c.overshoot));
+}
+
+void TweenManager::Write(Hot& h, uint32_t slot, float eased) {
+  // mix() gives exactly the start at 0 and exactly the end at 1.
   Transform* tr = h.transform;
   const int axis = h.axis;
   switch (h.property) {
     case TweenProperty::Value:
-      ColdAt(slot).setter(value);
+      SetterAt(slot)(glm::mix(h.start, h.end, eased));
       break;
     case TweenProperty::LocalPosition:
       if (axis < 0) {
-        tr->SetLocalPosition(Vector3(value));
+        tr->SetLocalPosition(glm::mix(Vector3(h.start), Vector3(h.end), eased));
       } else {
         Vector3 p = tr->LocalPosition();
-        p[axis] = value.x;
+        p[axis] = glm::mix(h.start.x, h.end.x, eased);
         tr->SetLocalPosition(p);
       }
       break;
     case TweenProperty::Position:
       if (axis < 0) {
-        tr->SetPosition(Vector3(value));
+        tr->SetPosition(glm::mix(Vector3(h.start), Vector3(h.end), eased));
       } else {
         Vector3 p = tr->Position();
-        p[axis] = value.x;
+        p[axis] = glm::mix(h.start.x, h.end.x, eased);
         tr->SetPosition(p);
       }
       break;
     case TweenProperty::LocalScale:
       if (axis < 0) {
-        tr->SetLocalScale(Vector3(value));
+        tr->SetLocalScale(glm::mix(Vector3(h.start), Vector3(h.end), eased));
       } else {
         Vector3 s = tr->LocalScale();
-        s[axis] = value.x;
+        s[axis] = glm::mix(h.start.x, h.end.x, eased);
         tr->SetLocalScale(s);
       }
       break;
     case TweenProperty::LocalRotation:
       if (h.flags & kAxisAdd)
-        tr->SetLocalRotation(AsQuaternion(h.start) * math::Euler(Vector3(h.change) * eased));
+        tr->SetLocalRotation(AsQuaternion(h.start) * math::Euler(Vector3(h.end) * eased));
       else
-        tr->SetLocalEulerAngles(Vector3(value));
+        tr->SetLocalEulerAngles(glm::mix(Vector3(h.start), Vector3(h.end), eased));
       break;
     case TweenProperty::Rotation:
       if (h.flags & kAxisAdd)
-        tr->SetRotation(AsQuaternion(h.start) * math::Euler(Vector3(h.change) * eased));
+        tr->SetRotation(AsQuaternion(h.start) * math::Euler(Vector3(h.end) * eased));
       else
-        tr->SetEulerAngles(Vector3(value));
+        tr->SetEulerAngles(glm::mix(Vector3(h.start), Vector3(h.end), eased));
       break;
     case TweenProperty::Sequence:
       break;
@@ -494,39 +565,41 @@ bool TweenManager::Notify(uint32_t slot, uint32_t generation, int steps, bool co
 // ---------------------------------------------------------------------------------------------
 // Sequences
 
-float TweenManager::SequenceTime(const Hot& h, int leg, float legPosition) const {
-  const float duration = h.duration;
+float TweenManager::SequenceTime(uint32_t slot, int leg, float legPosition) const {
+  const Hot& h = HotAt(slot);
+  const Cold& c = ColdAt(slot);
+  const float duration = c.duration;
   const bool reversed = (h.flags & kYoyo) && (leg & 1);
   float time = reversed ? duration - legPosition : legPosition;
-  if (h.ease != Ease::Linear && duration > 0) time = duration * EvaluateEase(h.ease, time / duration, h.overshoot);
+  if (h.ease != Ease::Linear && duration > 0) time = duration * EvaluateEase(h.ease, time / duration, c.overshoot);
   return time;
 }
 
 void TweenManager::AdvanceSequence(uint32_t slot, float dt) {
   Hot& h = HotAt(slot);
-  const uint32_t generation = h.generation;
+  Cold& c = ColdAt(slot);
+  const uint32_t generation = c.generation;
   if (TargetGone(h)) {
     MarkDead(slot);
     return;
   }
   h.flags |= kStarted;
-  const float duration = h.duration;
+  const float duration = c.duration;
   float position = h.position + dt;
   int steps = 0;
   bool completed = false;
   for (;;) {
     const bool reachesEnd = position >= duration;
-    const float time = SequenceTime(h, h.completedLoops, reachesEnd ? duration : position);
-    Cold& c = ColdAt(slot);
+    const float time = SequenceTime(slot, c.completedLoops, reachesEnd ? duration : position);
     const float from = c.childTime;
     const bool fresh = c.fresh;
     c.childTime = time;
     c.fresh = false;
     if (!SequencePass(slot, from, time, fresh, true)) return;
     if (!reachesEnd) break;
-    ++h.completedLoops;
+    SetCompletedLoops(slot, c.completedLoops + 1);
     ++steps;
-    if (h.loops >= 0 && h.completedLoops >= h.loops) {
+    if (c.loops >= 0 && c.completedLoops >= c.loops) {
       completed = true;
       position = duration;
       break;
@@ -536,7 +609,7 @@ void TweenManager::AdvanceSequence(uint32_t slot, float dt) {
       RewindSequence(slot);
       if (!Alive(slot, generation)) return;
     }
-    c.childTime = SequenceTime(h, h.completedLoops, 0);
+    c.childTime = SequenceTime(slot, c.completedLoops, 0);
     c.fresh = true;
     if (duration <= 0) break;  // an endless empty sequence loops once per update
   }
@@ -546,7 +619,7 @@ void TweenManager::AdvanceSequence(uint32_t slot, float dt) {
 }
 
 bool TweenManager::SequencePass(uint32_t slot, float from, float to, bool includeFrom, bool fire) {
-  const uint32_t generation = HotAt(slot).generation;
+  const uint32_t generation = ColdAt(slot).generation;
   // Items are fixed once the sequence plays, and stay in place until its slot is released.
   const std::vector<SequenceItem>& items = ColdAt(slot).items;
   const size_t n = items.size();
@@ -592,30 +665,30 @@ void TweenManager::RewindSequence(uint32_t slot) {
 
 void TweenManager::GotoNested(uint32_t slot, float time, bool forward, bool fire) {
   Hot& h = HotAt(slot);
-  if (h.property != TweenProperty::Sequence) {
+  if (!(h.flags & kSequence)) {
     GotoTweener(slot, time, forward, fire);
     return;
   }
+  Cold& c = ColdAt(slot);
   if (forward) {
     if (h.flags & kComplete) return;
-    const float current = static_cast<float>(h.completedLoops) * h.duration + h.position;
+    const float current = static_cast<float>(c.completedLoops) * c.duration + h.position;
     AdvanceSequence(slot, time == kToTheEnd ? kToTheEnd : std::max(time - current, 0.0f));
     return;
   }
   if (!(h.flags & kStarted)) return;
-  const int loops = std::max(h.loops, 1);
+  const int loops = std::max(c.loops, 1);
   int leg = 0;
   float legPosition = 0;
-  if (h.duration > 0) {
-    leg = std::min(static_cast<int>(time / h.duration), loops - 1);
-    legPosition = time - static_cast<float>(leg) * h.duration;
+  if (c.duration > 0) {
+    leg = std::min(static_cast<int>(time / c.duration), loops - 1);
+    legPosition = time - static_cast<float>(leg) * c.duration;
   }
-  Cold& c = ColdAt(slot);
   const float from = c.childTime;
-  const float to = SequenceTime(h, leg, legPosition);
+  const float to = SequenceTime(slot, leg, legPosition);
   c.childTime = to;
   c.fresh = false;
-  h.completedLoops = leg;
+  SetCompletedLoops(slot, leg);
   h.position = legPosition;
   h.flags &= ~kComplete;
   SequencePass(slot, from, to, false, fire);
@@ -623,39 +696,40 @@ void TweenManager::GotoNested(uint32_t slot, float time, bool forward, bool fire
 
 void TweenManager::GotoTweener(uint32_t slot, float time, bool forward, bool fire) {
   Hot& h = HotAt(slot);
-  const uint32_t generation = h.generation;
+  Cold& c = ColdAt(slot);
+  const uint32_t generation = c.generation;
   if (!(h.flags & kStarted)) {
     if (!forward || !Startup(slot)) return;
   } else if (TargetGone(h)) {
     MarkDead(slot);
     return;
   }
-  const float duration = h.duration;
-  const int loops = std::max(h.loops, 1);
-  const int before = h.completedLoops;
+  const float duration = c.duration;
+  const int loops = std::max(c.loops, 1);
+  const int before = c.completedLoops;
   const bool wasComplete = h.flags & kComplete;
   const bool complete = time >= duration * static_cast<float>(loops);
   int leg;
   float legPosition;
   if (complete) {
-    h.completedLoops = loops;
+    SetCompletedLoops(slot, loops);
     leg = loops - 1;
     legPosition = duration;
     h.flags |= kComplete;
   } else {
     leg = std::min(static_cast<int>(time / duration), loops - 1);
     legPosition = time - static_cast<float>(leg) * duration;
-    h.completedLoops = leg;
+    SetCompletedLoops(slot, leg);
     h.flags &= ~kComplete;
   }
   h.position = time;
   Apply(h, slot, leg, legPosition);
   if (!fire) return;
   if (!forward) {
-    if (HotAt(slot).flags & kOnUpdate) Invoke(ColdAt(slot).onUpdate);
+    if (HotAt(slot).flags & kOnUpdate) Invoke(c.onUpdate);
     return;
   }
-  Notify(slot, generation, std::max(HotAt(slot).completedLoops - before, 0), complete && !wasComplete);
+  Notify(slot, generation, std::max(c.completedLoops - before, 0), complete && !wasComplete);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -665,7 +739,7 @@ void TweenManager::RestartSlot(uint32_t slot) {
   Hot& h = HotAt(slot);
   if (h.flags & kNested) return;  // it plays with its sequence
   Cold& c = ColdAt(slot);
-  if (h.property == TweenProperty::Sequence) {
+  if (h.flags & kSequence) {
     if (h.flags & kStarted) RewindSequence(slot);
     c.childTime = 0;
     c.fresh = true;
@@ -678,7 +752,7 @@ void TweenManager::RestartSlot(uint32_t slot) {
   }
   if (!(h.flags & kAlive)) return;
   h.position = 0;
-  h.completedLoops = 0;
+  SetCompletedLoops(slot, 0);
   h.flags = (h.flags & ~kComplete) | kPlaying;
   c.delayLeft = c.delay;
   if (c.delay > 0) h.flags |= kHasDelay;
@@ -686,20 +760,17 @@ void TweenManager::RestartSlot(uint32_t slot) {
 
 void TweenManager::CompleteNow(uint32_t slot) {
   Hot& h = HotAt(slot);
-  if (h.loops < 0 || (h.flags & kComplete)) return;
+  if (ColdAt(slot).loops < 0 || (h.flags & kComplete)) return;
   h.flags &= ~kHasDelay;
-  if (h.property == TweenProperty::Sequence) {
-    h.flags |= kStarted;
+  if (h.flags & kSequence)
     AdvanceSequence(slot, kToTheEnd);
-  } else {
+  else
     GotoTweener(slot, kToTheEnd, true, true);
-  }
 }
 
 void TweenManager::KillSlot(uint32_t slot, bool complete) {
-  const Hot& h = HotAt(slot);
-  if (!(h.flags & kAlive)) return;
-  const uint32_t generation = h.generation;
+  if (!(HotAt(slot).flags & kAlive)) return;
+  const uint32_t generation = ColdAt(slot).generation;
   if (complete) {
     CompleteNow(slot);
     if (!Alive(slot, generation)) return;
@@ -711,20 +782,20 @@ template <class Match>
 int TweenManager::KillMatching(bool complete, bool includeNested, Match&& match) {
   int killed = 0;
   auto killOne = [&](uint32_t slot) {
-    const uint32_t generation = HotAt(slot).generation;
+    const uint32_t generation = ColdAt(slot).generation;
     KillSlot(slot, complete);
     if (!Alive(slot, generation)) ++killed;
   };
   // Depth first through a sequence's items, for tweens of a target inside sequences.
   auto visitNested = [&](auto& self, uint32_t sequence) -> void {
-    const uint32_t generation = HotAt(sequence).generation;
+    const uint32_t generation = ColdAt(sequence).generation;
     const std::vector<SequenceItem>& items = ColdAt(sequence).items;
     for (size_t i = 0; i < items.size() && Alive(sequence, generation); ++i) {
       const uint32_t child = items[i].slot;
       if (child == kNone || !(HotAt(child).flags & kAlive)) continue;
       if (match(child))
         killOne(child);
-      else if (HotAt(child).property == TweenProperty::Sequence)
+      else if (HotAt(child).flags & kSequence)
         self(self, child);
     }
   };
@@ -736,7 +807,7 @@ int TweenManager::KillMatching(bool complete, bool includeNested, Match&& match)
     if (!(flags & kAlive) || (flags & kNested)) continue;
     if (match(slot))
       killOne(slot);
-    else if (includeNested && HotAt(slot).property == TweenProperty::Sequence)
+    else if (includeNested && (flags & kSequence))
       visitNested(visitNested, slot);
   }
   return killed;
@@ -769,22 +840,13 @@ int TweenManager::KillAll(bool complete, const int* spareIds, size_t spareCount)
 
 void TweenManager::Clear() {
   for (uint32_t slot : active_) MarkDead(slot);
-  if (updating_) return;  // the running update lets them go
-  for (uint32_t slot : active_) {
-    Hot& h = HotAt(slot);
-    if (!(h.flags & kListed)) continue;  // seen twice
-    h.flags &= ~kListed;
-    if (!(h.flags & kNested)) Release(slot);
-  }
-  active_.clear();
+  if (!updating_) Compact();  // otherwise the running update lets them go
 }
 
 int TweenManager::ActiveCount() const {
   int count = 0;
-  for (uint32_t slot : active_) {
-    const uint32_t flags = HotAt(slot).flags;
-    if ((flags & (kAlive | kNested)) == kAlive) ++count;
-  }
+  for (uint32_t slot : active_)
+    if ((HotAt(slot).flags & (kAlive | kNested)) == kAlive) ++count;
   return count;
 }
 
@@ -795,7 +857,7 @@ bool TweenManager::IsTweening(const Object* target) const {
     const Hot& h = HotAt(slot);
     if (!(h.flags & kAlive)) return false;
     if ((h.flags & kHasTarget) && h.target == handle) return true;
-    if (h.property == TweenProperty::Sequence)
+    if (h.flags & kSequence)
       for (const SequenceItem& item : ColdAt(slot).items)
         if (item.slot != kNone && self(self, item.slot)) return true;
     return false;

@@ -67,8 +67,8 @@ class TweenManager {
   // Making tweens. The Tweens facade wraps these; they take effect on the next update.
   using Getter = SmallFunction<Vector4(), 40>;
   using Setter = SmallFunction<void(const Vector4&), 40>;
-  /// A value tween over the first `dims` components of a Vector4.
-  TweenHandle CreateValue(Getter getter, Setter setter, const Vector4& end, int dims, float duration);
+  /// A value tween of up to four numbers, carried in a Vector4.
+  TweenHandle CreateValue(Getter getter, Setter setter, const Vector4& end, float duration);
   /// A tween of a transform property. `axis` 0..2 drives one component only (-1: all of them).
   TweenHandle CreateTransformTween(Transform* target, TweenProperty property, const Vector3& end, float duration,
                                    int axis = -1, RotateMode mode = RotateMode::Fast);
@@ -116,31 +116,34 @@ class TweenManager {
     kHasDelay = 1u << 9,         // a delay is still running
     kHasTarget = 1u << 10,
     kYoyo = 1u << 11,
-    kAxisAdd = 1u << 12,         // rotation added about the start rotation's axes
-    kPath = 1u << 13,            // punch or shake
-    kOnUpdate = 1u << 14,
-    kOnStep = 1u << 15,
-    kOnComplete = 1u << 16,
+    kReversed = 1u << 12,        // the current loop plays backwards (an odd yoyo loop)
+    kAxisAdd = 1u << 13,         // rotation added about the start rotation's axes
+    kPath = 1u << 14,            // punch or shake
+    kSequence = 1u << 15,
+    kOnUpdate = 1u << 16,
+    kOnStep = 1u << 17,
+    kOnComplete = 1u << 18,
   };
+  // A tween in the middle of a loop, with nothing to call, takes the inline path of Update.
+  static constexpr uint32_t kFastWant = kAlive | kPlaying | kStarted;
+  static constexpr uint32_t kFastMask =
+      kFastWant | kComplete | kNested | kHasDelay | kPath | kSequence | kOnUpdate;
 
-  // What every update reads, kept together and small.
-  struct Hot {
-    Vector4 start{0};   // start value (a quaternion for added rotations); for sequences unused
-    Vector4 change{0};  // end minus start
-    float position = 0;   // time into the current loop; total time while in a sequence
-    float duration = 0;
-    int32_t loops = 1;    // -1: endless
-    int32_t completedLoops = 0;
-    Transform* transform = nullptr;  // valid while `target` resolves
-    ObjectHandle target{};
+  // What an ordinary update reads and writes: one cache line.
+  struct alignas(64) Hot {
+    Vector4 start{0};  // start value (a quaternion for added rotations)
+    Vector4 end{0};    // end value (the Euler angles to add, for added rotations)
+    float position = 0;     // time into the current loop; total time while in a sequence
+    float invDuration = 0;  // rounded up, so position >= duration always gives position * it >= 1
     uint32_t flags = 0;
-    uint32_t generation = 1;
     TweenProperty property = TweenProperty::Value;
     Ease ease = Ease::OutQuad;
     int8_t axis = -1;
-    uint8_t dims = 3;
-    float overshoot = kDefaultOvershoot;
+    uint8_t unused = 0;
+    Transform* transform = nullptr;  // valid while `target` resolves
+    ObjectHandle target{};
   };
+  static_assert(sizeof(Hot) == 64, "an update reads one cache line per tween");
 
   struct SequenceItem {
     float start = 0;
@@ -149,14 +152,18 @@ class TweenManager {
     TweenCallback callback;
   };
 
-  // What only start-up, callbacks, sequences and paths need.
+  // Everything else.
   struct Cold {
+    float duration = 0;
+    int32_t loops = 1;  // -1: endless
+    int32_t completedLoops = 0;
+    uint32_t generation = 1;
+    float overshoot = kDefaultOvershoot;
+    Getter getter;
     TweenCallback onComplete;
     TweenCallback onStepComplete;
     TweenCallback onUpdate;
-    Getter getter;
-    Setter setter;
-    Vector4 end{0};
+    Vector4 end{0};  // as given; the start-up turns it into Hot::end
     float delay = 0;
     float delayLeft = 0;
     int id = kNoTweenId;
@@ -165,8 +172,8 @@ class TweenManager {
     // Sequences.
     std::vector<SequenceItem> items;
     float lastInsert = 0;
-    float childTime = 0;   // timeline time applied last
-    bool fresh = true;     // the next pass starts a loop: items at its first time fire too
+    float childTime = 0;  // timeline time applied last
+    bool fresh = true;    // the next pass starts a loop: items at its first time fire too
     // Punches and shakes.
     std::vector<TweenPathPoint> path;
   };
@@ -174,6 +181,7 @@ class TweenManager {
   Hot& HotAt(uint32_t slot) { return hotChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
   const Hot& HotAt(uint32_t slot) const { return hotChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
   Cold& ColdAt(uint32_t slot) { return coldChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
+  Setter& SetterAt(uint32_t slot) { return setterChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
   const Cold& ColdAt(uint32_t slot) const { return coldChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
 
   /// The slot behind a handle, or nullptr when the tween has ended.
@@ -182,8 +190,12 @@ class TweenManager {
   bool Alive(uint32_t slot, uint32_t generation) const { return Resolve(slot, generation) != nullptr; }
 
   uint32_t Allocate(TweenProperty property);
-  TweenHandle HandleOf(uint32_t slot) { return TweenHandle(this, slot, HotAt(slot).generation); }
+  void SetDuration(uint32_t slot, float duration);
+  void SetCompletedLoops(uint32_t slot, int loops);
+  TweenHandle HandleOf(uint32_t slot) { return TweenHandle(this, slot, ColdAt(slot).generation); }
   void Release(uint32_t slot);
+  /// Drops ended and sequence-owned tweens from the update list, keeping the order.
+  void Compact();
   /// Ends the tween (and what its sequence holds) without callbacks.
   void MarkDead(uint32_t slot);
   void KillSlot(uint32_t slot, bool complete);
@@ -196,13 +208,15 @@ class TweenManager {
   void StepTweener(uint32_t slot, float dt);
   bool Startup(uint32_t slot);
   void Apply(Hot& h, uint32_t slot, int leg, float legPosition);
+  /// Writes the value at eased progress `eased`.
+  void Write(Hot& h, uint32_t slot, float eased);
   Vector3 PathOffset(const Hot& h, const Cold& c, float time) const;
   /// Runs the callbacks of one update; returns false once the tween has ended.
   bool Notify(uint32_t slot, uint32_t generation, int steps, bool completed);
   void GotoNested(uint32_t slot, float time, bool forward, bool fire);
   void GotoTweener(uint32_t slot, float time, bool forward, bool fire);
   void AdvanceSequence(uint32_t slot, float dt);
-  float SequenceTime(const Hot& h, int leg, float legPosition) const;
+  float SequenceTime(uint32_t slot, int leg, float legPosition) const;
   /// Moves a sequence's timeline from `from` to `to`, updating its items; false once it has ended.
   bool SequencePass(uint32_t slot, float from, float to, bool includeFrom, bool fire);
   void RewindSequence(uint32_t slot);
@@ -215,13 +229,11 @@ class TweenManager {
 
   std::vector<std::unique_ptr<Hot[]>> hotChunks_;
   std::vector<std::unique_ptr<Cold[]>> coldChunks_;
+  std::vector<std::unique_ptr<Setter[]>> setterChunks_;  // value tweens' setters, apart and dense
   uint32_t slotCount_ = 0;
   std::vector<uint32_t> free_;
   std::vector<uint32_t> active_;  // slots to update, in creation order
-  std::vector<uint32_t> next_;    // the update list being rebuilt during Update
   bool updating_ = false;
-  TweenManager* previous_ = nullptr;
-  static TweenManager* current_;
 };
 
 }  // namespace engine

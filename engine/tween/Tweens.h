@@ -74,33 +74,33 @@ class Tweens {
   static TweenHandle To(G getter, S setter, float end, float duration) {
     return TweenManager::Current().CreateValue(
         [g = std::move(getter)]() mutable { return Vector4(static_cast<float>(g()), 0, 0, 0); },
-        [s = std::move(setter)](const Vector4& v) mutable { s(v.x); }, Vector4(end, 0, 0, 0), 1, duration);
+        [s = std::move(setter)](const Vector4& v) mutable { s(v.x); }, Vector4(end, 0, 0, 0), duration);
   }
   template <class G, class S>
   static TweenHandle To(G getter, S setter, const Vector2& end, float duration) {
     return TweenManager::Current().CreateValue(
         [g = std::move(getter)]() mutable { return Vector4(Vector2(g()), 0, 0); },
-        [s = std::move(setter)](const Vector4& v) mutable { s(Vector2(v)); }, Vector4(end, 0, 0), 2, duration);
+        [s = std::move(setter)](const Vector4& v) mutable { s(Vector2(v)); }, Vector4(end, 0, 0), duration);
   }
   template <class G, class S>
   static TweenHandle To(G getter, S setter, const Vector3& end, float duration) {
     return TweenManager::Current().CreateValue(
         [g = std::move(getter)]() mutable { return Vector4(Vector3(g()), 0); },
-        [s = std::move(setter)](const Vector4& v) mutable { s(Vector3(v)); }, Vector4(end, 0), 3, duration);
+        [s = std::move(setter)](const Vector4& v) mutable { s(Vector3(v)); }, Vector4(end, 0), duration);
   }
   /// Four components, e.g. a colour (r, g, b, a).
   template <class G, class S>
   static TweenHandle To(G getter, S setter, const Vector4& end, float duration) {
     return TweenManager::Current().CreateValue([g = std::move(getter)]() mutable { return Vector4(g()); },
                                                [s = std::move(setter)](const Vector4& v) mutable { s(v); }, end,
-                                               4, duration);
+                                               duration);
   }
   /// A number running from `from` to `to`, handed to `setter` at every update.
   template <class S>
   static TweenHandle Value(float from, float to, float duration, S setter) {
     return TweenManager::Current().CreateValue([from] { return Vector4(from, 0, 0, 0); },
                                                [s = std::move(setter)](const Vector4& v) mutable { s(v.x); },
-                                               Vector4(to, 0, 0, 0), 1, duration);
+                                               Vector4(to, 0, 0, 0), duration);
   }
 
   /// An empty sequence to fill with Append, Join, Insert, intervals and callbacks.
