@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/shell/ShellContent.h"
 #include "content/sounds/Sounds.h"
 
 namespace content {
@@ -9,6 +10,7 @@ void RegisterAll() {
   if (done) return;
   done = true;
   RegisterSounds();
+  RegisterShell();
 }
 
 }  // namespace content
