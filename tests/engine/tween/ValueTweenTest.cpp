@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -323,6 +325,19 @@ TEST_F(ValueTweenTest, ValueRunsFromGivenNumbers) {
   Tweens::Value(0, 1, 1, [&](float v) { seen.push_back(v); });  // default ease
   Frames(4);
   EXPECT_EQ(seen, (std::vector<float>{0.4375f, 0.75f, 0.9375f, 1}));
+}
+
+TEST_F(ValueTweenTest, CallbacksTooBigForInlineStorageStillWork) {
+  std::array<float, 32> big{};
+  big[31] = 7;
+  float seen = 0;
+  Tween(1, 0.25f).OnComplete([big, &seen] { seen = big[31]; });
+  TweenCallback moved = [big, &seen] { seen += big[31]; };
+  TweenCallback other = std::move(moved);
+  EXPECT_FALSE(moved);
+  Frames(1);
+  other();
+  EXPECT_FLOAT_EQ(seen, 14);
 }
 
 TEST_F(ValueTweenTest, ACallbackThatThrowsIsLoggedAndTheFrameGoesOn) {
