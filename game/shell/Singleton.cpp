@@ -19,8 +19,18 @@ std::string FullTypeName(const std::type_info& type) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
                                                     std::free);
-  std::string name = status == 0 && demangled ? demangled.get() : type.name();
-  for (size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at + 1)) name.replace(at, 2, ".");
+  const std::string raw = status == 0 && demangled ? demangled.get() : type.name();
+  // Namespaces are written with dots, as the log lines and object names show them.
+  std::string name;
+  name.reserve(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == ':' && i + 1 < raw.size() && raw[i + 1] == ':') {
+      name += '.';
+      ++i;
+    } else {
+      name += raw[i];
+    }
+  }
   return name;
 }
 
