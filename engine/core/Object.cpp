@@ -2,19 +2,10 @@
 
 namespace engine {
 
-std::vector<ObjectTable::Slot>& ObjectTable::Slots() {
-  static std::vector<Slot> slots(1);  // slot 0 stays unused so a zero handle never resolves
-  return slots;
-}
-
-std::vector<uint32_t>& ObjectTable::FreeList() {
-  static std::vector<uint32_t> free;
-  return free;
-}
-
 ObjectHandle ObjectTable::Register(Object* object) {
-  auto& slots = Slots();
-  auto& free = FreeList();
+  auto& slots = slots_;
+  auto& free = free_;
+  if (slots.empty()) slots.emplace_back();
   uint32_t index;
   if (!free.empty()) {
     index = free.back();
@@ -28,18 +19,18 @@ ObjectHandle ObjectTable::Register(Object* object) {
 }
 
 void ObjectTable::Unregister(ObjectHandle handle) {
-  auto& slots = Slots();
+  auto& slots = slots_;
   if (handle.index == 0 || handle.index >= slots.size()) return;
   Slot& s = slots[handle.index];
   if (s.generation != handle.generation) return;
   s.object = nullptr;
   if (++s.generation == 0) s.generation = 1;
-  FreeList().push_back(handle.index);
+  free_.push_back(handle.index);
 }
 
 size_t ObjectTable::LiveCount() {
   size_t n = 0;
-  for (const Slot& s : Slots()) n += s.object != nullptr;
+  for (const Slot& s : slots_) n += s.object != nullptr;
   return n;
 }
 

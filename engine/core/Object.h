@@ -27,9 +27,9 @@ class ObjectTable {
   static void Unregister(ObjectHandle handle);
   /// The object behind `handle`, or nullptr once it is gone.
   static Object* Resolve(ObjectHandle handle) {
-    auto& slots = Slots();
-    if (handle.generation == 0 || handle.index >= slots.size()) return nullptr;
-    const Slot& s = slots[handle.index];
+    // Inline: tweens, pools and contacts check liveness this way for every object every frame.
+    if (handle.generation == 0 || handle.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[handle.index];
     return s.generation == handle.generation ? s.object : nullptr;
   }
   /// Number of live objects (for tests and leak checks).
@@ -40,8 +40,10 @@ class ObjectTable {
     uint32_t generation = 1;
     Object* object = nullptr;
   };
-  static std::vector<Slot>& Slots();
-  static std::vector<uint32_t>& FreeList();
+  // Constant-initialised (empty) so objects made during static initialisation are safe; slot 0
+  // is added on first use and never handed out, so a zero handle never resolves.
+  static inline std::vector<Slot> slots_;
+  static inline std::vector<uint32_t> free_;
 };
 
 /// Base of game objects and components: a handle and a name.
