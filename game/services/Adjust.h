@@ -1,28 +1,40 @@
 #pragma once
-// The attribution wrapper. Boot starts it once; events tracked before that are dropped.
+// The attribution wrapper. Boot starts it once; events tracked before that are dropped. The app
+// token and the event tokens are build-time settings (all empty by default) and never logged.
 
+#include "BuildSettings.h"
+#include "engine/platform/attribution/Attribution.h"
 #include "game/shell/Singleton.h"
 
 namespace Kelvana {
 
 class Adjust : public Singleton<Adjust> {
  public:
-  enum class LogLevel { Verbose, Debug, Info, Warn, Error, Assert, Suppress };
-  enum class Environment { Sandbox, Production };
+  using LogLevel = engine::attribution::LogLevel;
+  using Environment = engine::attribution::Environment;
+
+  static constexpr const char* AppToken = kelvana_build::AttributionAppToken;
+  static constexpr const char* LevelStart = kelvana_build::AttributionLevelStart;
+  static constexpr const char* RwClicked = kelvana_build::AttributionRwClicked;
+  static constexpr const char* RwShown = kelvana_build::AttributionRwShown;
+  static constexpr const char* RwWatched = kelvana_build::AttributionRwWatched;
+  static constexpr const char* FsShown = kelvana_build::AttributionFsShown;
 
   /// How chatty the attribution SDK is.
   LogLevel logLevel = LogLevel::Verbose;
   /// Which attribution environment receives the data.
   Environment environment = Environment::Production;
 
-  /// Starts attribution (run by the boot sequence).
+  /// Configures and starts the attribution SDK (run by the boot sequence).
   static void Init();
+  /// Tracks an event by token once started; before that, nothing.
+  static void TrackEvent(const char* token);
 
   bool Initialized() const { return _initialized; }
 
  private:
   /// The advertising id is not used by the game.
-  void SetUserId(const char* /*id*/) {}
+  void SetUserId(const std::string& /*id*/) {}
 
   bool _initialized = false;
 };

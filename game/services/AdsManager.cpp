@@ -1,15 +1,137 @@
 #include "game/services/AdsManager.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
 namespace Kelvana {
+
+using engine::Log;
+using engine::ads::AdFormat;
+using engine::ads::AdInfo;
+using engine::ads::AdNetwork;
+using engine::ads::ErrorInfo;
+
+namespace {
+double GameTime() { return engine::Time::State().time; }
+std::string Code(const ErrorInfo& e) { return engine::ads::ErrorCodeName(e.code); }
+}  // namespace
+
+float AdsManager::RetryDelay(std::int32_t attempt) {
+  return std::pow(2.0f, static_cast<float>(std::clamp(attempt, 0, 6)));
+}
+
+template <class List, class Fn>
+void AdsManager::Listen(List& list, Fn fn) {
+  const int id = list.AddListener(std::move(fn));
+  _unsubscribe.push_back([&list, id] { list.RemoveListener(id); });
+}
 
 void AdsManager::Start() {
   _instance = this;
-  // The ad SDK is initialised here once the platform layer has a stand-in for it.
+  Listen(AdNetwork::OnSdkInitialized(), [this](const engine::ads::SdkConfiguration&) { OnSdkInitialized(); });
+  AdNetwork::SetSdkKey(SdkKey);
+  AdNetwork::Initialize();
 }
 
+void AdsManager::OnDestroy() {
+  for (auto& off : _unsubscribe) off();
+  _unsubscribe.clear();
+}
+
+void AdsManager::OnSdkInitialized() {
+  // The SDK says so again when asked to initialise twice; the ads are set up once.
+  if (_sdkReady) return;
+  _sdkReady = true;
+  Log::Info("Ad SDK initialized");
+  SetUpFullscreen(_interstitial);
+  SetUpFullscreen(_rewarded);
+  SetUpFullscreen(_rewardedInterstitial);
+  SetUpAdView(AdFormat::Banner, BannerAdUnitId, "Banner ad", isBannerShowing);
+  SetUpAdView(AdFormat::MRec, MRecAdUnitId, "MRec ad", isMRecShowing);
+}
+
+void AdsManager::SetUpFullscreen(Format& format) {
+  engine::ads::FullscreenEvents& ev = AdNetwork::Events(format.sdkFormat);
+  const std::string name = format.name;
+  Format* f = &format;
+  Listen(ev.onAdLoaded, [this, f, name](const std::string&, const AdInfo&) {
+    Log::Info(name + " loaded");
+    this->*(f->attempt) = 0;
+  });
+  Listen(ev.onAdLoadFailed, [this, f, name](const std::string&, const ErrorInfo& e) {
+    std::int32_t& attempt = this->*(f->attempt);
+    ++attempt;
+    Log::Info(name + " failed to load with error code: " + Code(e));
+    f->retryAt = GameTime() + RetryDelay(attempt);
+  });
+  Listen(ev.onAdDisplayFailed, [this, f, name](const std::string&, const ErrorInfo& e, const AdInfo&) {
+    Log::Info(name + " failed to display with error code: " + Code(e));
+    Load(*f);
+  });
+  Listen(ev.onAdHidden, [this, f, name](const std::string&, const AdInfo&) {
+    Log::Info(name + " dismissed");
+    Load(*f);
+  });
+  Listen(ev.onAdRevenuePaid, [name](const std::string&, const AdInfo&) { Log::Info(name + " revenue paid"); });
+  if (format.sdkFormat != AdFormat::Interstitial) {
+    Listen(ev.onAdDisplayed, [name](const std::string&, const AdInfo&) { Log::Info(name + " displayed"); });
+    Listen(ev.onAdClicked, [name](const std::string&, const AdInfo&) { Log::Info(name + " clicked"); });
+    Listen(ev.onAdReceivedReward, [name](const std::string&, const engine::ads::Reward&, const AdInfo&) {
+      Log::Info(name + " received reward");
+    });
+  }
+  Load(format);
+}
+
+void AdsManager::SetUpAdView(AdFormat sdkFormat, const char* unitId, const char* label, bool visible) {
+  engine::ads::AdViewEvents& ev = AdNetwork::ViewEvents(sdkFormat);
+  const std::string name = label;
+  Listen(ev.onAdLoaded, [name](const std::string&, const AdInfo&) { Log::Info(name + " loaded"); });
+  Listen(ev.onAdLoadFailed, [name](const std::string&, const ErrorInfo& e) {
+    Log::Info(name + " failed to load with error code: " + Code(e));
+  });
+  Listen(ev.onAdClicked, [name](const std::string&, const AdInfo&) { Log::Info(name + " clicked"); });
+  Listen(ev.onAdRevenuePaid, [name](const std::string&, const AdInfo&) { Log::Info(name + " revenue paid"); });
+  AdNetwork::CreateAdView(sdkFormat, unitId, engine::ads::AdViewPosition::BottomCenter);
+  if (sdkFormat == AdFormat::Banner) AdNetwork::SetAdViewBackgroundColor(sdkFormat, unitId, {0, 0, 0, 1});
+  // A toggle made before the SDK was up is honoured now; otherwise the view stays hidden.
+  if (visible) AdNetwork::ShowAdView(sdkFormat, unitId);
+}
+
+void AdsManager::Load(Format& format) {
+  format.retryAt = -1;
+  AdNetwork::Load(format.sdkFormat, format.unitId);
+}
+
+void AdsManager::Update() {
+  const double now = GameTime();
+  for (Format* f : {&_interstitial, &_rewarded, &_rewardedInterstitial})
+    if (f->retryAt >= 0 && now >= f->retryAt) Load(*f);
+}
+
+bool AdsManager::ShowIfReady(const Format& format) {
+  if (!AdNetwork::IsReady(format.sdkFormat, format.unitId)) return false;
+  AdNetwork::Show(format.sdkFormat, format.unitId);
+  return true;
+}
+
+void AdsManager::ShowInterstitial() { ShowIfReady(_interstitial); }
+void AdsManager::ShowRewardedAd() { ShowIfReady(_rewarded); }
+void AdsManager::ShowRewardedInterstitialAd() { ShowIfReady(_rewardedInterstitial); }
+
 void AdsManager::ToggleBannerVisibility() {
-  // The SDK's banner is shown or hidden here once the platform layer has a stand-in for it.
+  if (isBannerShowing) AdNetwork::HideAdView(AdFormat::Banner, BannerAdUnitId);
+  else AdNetwork::ShowAdView(AdFormat::Banner, BannerAdUnitId);
   isBannerShowing = !isBannerShowing;
+}
+
+void AdsManager::ToggleMRecVisibility() {
+  if (isMRecShowing) AdNetwork::HideAdView(AdFormat::MRec, MRecAdUnitId);
+  else AdNetwork::ShowAdView(AdFormat::MRec, MRecAdUnitId);
+  isMRecShowing = !isMRecShowing;
 }
 
 }  // namespace Kelvana

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "game/services/Ads.h"
 
 namespace Kelvana {
 
@@ -33,8 +34,7 @@ void Config::Update() {
 }
 
 void Config::StartAds() {
-  // The ads facade (Ads::Init) is started here once it exists; until then there is nothing to
-  // start, and nothing asks the facade for an ad before it is ready.
+  if (Ads* ads = Ads::Instance()) ads->Init();
 }
 
 }  // namespace Kelvana

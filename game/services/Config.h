@@ -1,7 +1,8 @@
 #pragma once
 // The service settings: interstitial capping times, the cheat switch and the banner switch. It has
 // the shape of a remotely fetched configuration, an initialisation that boot waits for, but the
-// values are built in and initialisation completes on the frame after it starts.
+// values are built in and initialisation completes on the frame after it starts. Completing it
+// starts the ads facade.
 
 #include <cstdint>
 

@@ -80,10 +80,12 @@ bool IsFullscreen(AdFormat f) {
 bool IsRewarded(AdFormat f) { return f == AdFormat::Rewarded || f == AdFormat::RewardedInterstitial; }
 
 void RequireFullscreen(AdFormat f) {
-  if (!IsFullscreen(f)) throw std::invalid_argument(std::string("AdNetwork: ") + AdFormatName(f) + " is not a full-screen format");
+  if (!IsFullscreen(f))
+    throw std::invalid_argument(std::string("AdNetwork: ") + AdFormatName(f) + " is not a full-screen format");
 }
 void RequireView(AdFormat f) {
-  if (IsFullscreen(f)) throw std::invalid_argument(std::string("AdNetwork: ") + AdFormatName(f) + " is not a view format");
+  if (IsFullscreen(f))
+    throw std::invalid_argument(std::string("AdNetwork: ") + AdFormatName(f) + " is not a view format");
 }
 
 double Now() { return World::Current().GetTime().realtimeSinceStartup; }
@@ -338,7 +340,9 @@ void AdNetwork::Show(AdFormat format, const std::string& adUnitId, const std::st
   NetworkState& s = S();
   const AdInfo ad = MakeAd(format, adUnitId, placement);
   auto fail = [format, adUnitId, ad](ErrorCode code) {
-    Schedule(0, [format, adUnitId, ad, code] { Events(format).onAdDisplayFailed.Invoke(adUnitId, MakeError(code), ad); });
+    Schedule(0, [format, adUnitId, ad, code] {
+      Events(format).onAdDisplayFailed.Invoke(adUnitId, MakeError(code), ad);
+    });
   };
   if (s.showing) return fail(ErrorCode::FullscreenAdAlreadyShowing);
   if (!IsReady(format, adUnitId)) return fail(ErrorCode::FullscreenAdNotReady);

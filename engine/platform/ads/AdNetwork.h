@@ -58,7 +58,17 @@ const char* ErrorCodeName(ErrorCode code);
 const char* AdFormatName(AdFormat format);
 
 /// Where a banner or MREC view sits on the screen.
-enum class AdViewPosition { TopLeft, TopCenter, TopRight, Centered, CenterLeft, CenterRight, BottomLeft, BottomCenter, BottomRight };
+enum class AdViewPosition {
+  TopLeft,
+  TopCenter,
+  TopRight,
+  Centered,
+  CenterLeft,
+  CenterRight,
+  BottomLeft,
+  BottomCenter,
+  BottomRight,
+};
 
 /// The ad a notification is about.
 struct AdInfo {

@@ -48,13 +48,18 @@ void Say(LogLevel level, const std::string& text) {
   else Log::Info(line);
 }
 
+// The clock's end tells the SDK that its run is over, so it exists from Start on.
+void EnsureClock() {
+  SdkState& s = S();
+  if (s.clock) return;
+  GameObject* go = GameObject::Create("Attribution");
+  s.clock = go->AddComponent<AttributionClock>();
+  GameObject::DontDestroyOnLoad(go);
+}
+
 void Later(std::function<void()> fn) {
   SdkState& s = S();
-  if (!s.clock) {
-    GameObject* go = GameObject::Create("Attribution");
-    s.clock = go->AddComponent<AttributionClock>();
-    GameObject::DontDestroyOnLoad(go);
-  }
+  EnsureClock();
   s.pending.emplace_back(World::Current().GetTime().frameCount + 1, std::move(fn));
 }
 
@@ -89,6 +94,7 @@ void Attribution::Start(const Config& config) {
     Say(LogLevel::Warn, "already started; the new configuration is ignored");
     return;
   }
+  EnsureClock();
   s.started = true;
   s.environment = config.environment;
   s.logLevel = config.logLevel == LogLevel::Suppress && !config.allowSuppressLogLevel ? LogLevel::Assert

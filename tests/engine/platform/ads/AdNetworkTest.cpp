@@ -228,7 +228,8 @@ TEST_F(AdNetworkTest, AShownAdPlaysRewardsAndIsUsedUp) {
   AdNetwork::CloseShowingAd();
   AdNetwork::Show(AdFormat::Interstitial, kUnit);
   Frames(1);
-  EXPECT_EQ(seen, (std::vector<std::string>{"Rewarded hidden", "Interstitial displayFailed FullscreenAdAlreadyShowing"}))
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"Rewarded hidden", "Interstitial displayFailed FullscreenAdAlreadyShowing"}))
       << "no reward, and the ad is on screen until the close is carried out";
   AdNetwork::Show(AdFormat::Interstitial, kUnit);
   Frames(1);

@@ -57,6 +57,9 @@ TEST_F(AttributionTest, TrackedEventsBecomeJsonLinesOnlyAfterStart) {
   Attribution::TrackEvent("abc123");
   Attribution::TrackEvent("");
   const auto lines = Lines();
+  world.reset();
+  EXPECT_FALSE(Attribution::IsStarted()) << "the run ended with its World";
+  world = std::make_unique<World>();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0]["seq"], 1);
   EXPECT_EQ(lines[0]["event"], "abc123");
