@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/tween/TweenManager.h"
 
@@ -81,7 +82,7 @@ void World::Frame(double realDeltaSeconds) {
     t.inFixedStep = true;
     t.fixedTime += t.fixedDeltaTime;
     RunUpdates(&Behaviour::FixedUpdate, "FixedUpdate");
-    if (hooks_.physicsStep) hooks_.physicsStep();
+    if (hooks_.physicsStep && PhysicsSettings::AutoSimulation()) hooks_.physicsStep();
     t.inFixedStep = false;
   }
   if (steps == 16) fixedAccumulator_ = 0;  // do not spiral after a stall
