@@ -257,6 +257,8 @@ void AdNetwork::Reset(NetworkSettings settings) {
   s.clock = clock;
 }
 
+void AdNetwork::Reset() { Reset(NetworkSettings()); }
+
 void AdNetwork::EndRun() {
   NetworkState& s = S();
   s.init = InitPhase::NotStarted;

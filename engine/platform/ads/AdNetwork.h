@@ -161,8 +161,9 @@ class AdNetwork {
   /// The settings the network answers from; change them before the calls that read them.
   static NetworkSettings& Settings();
   /// Forgets everything (key, initialisation, ads, views, pending notifications, listeners) and
-  /// takes `settings`.
-  static void Reset(NetworkSettings settings = {});
+  /// takes `settings`, or the default settings.
+  static void Reset(NetworkSettings settings);
+  static void Reset();
 
   // The SDK.
   static void SetSdkKey(const std::string& key);
