@@ -67,9 +67,14 @@ float GlyphAtlas::LineHeight(FontFace face) {
 }
 
 float GlyphAtlas::Kerning(FontFace face, uint32_t a, uint32_t b) {
+  // The font's kerning lookup searches tables; pairs are few, so remember them.
+  const uint64_t key = (static_cast<uint64_t>(face == FontFace::Bold) << 42) | (static_cast<uint64_t>(a & 0x1FFFFF) << 21) | (b & 0x1FFFFF);
+  auto it = kerning_.find(key);
+  if (it != kerning_.end()) return it->second;
   auto* f = Font(face);
-  if (!f) return 0;
-  return static_cast<float>(stbtt_GetCodepointKernAdvance(&f->info, static_cast<int>(a), static_cast<int>(b))) * f->scale / kBase;
+  const float k = f ? static_cast<float>(stbtt_GetCodepointKernAdvance(&f->info, static_cast<int>(a), static_cast<int>(b))) * f->scale / kBase : 0;
+  kerning_.emplace(key, k);
+  return k;
 }
 
 bool GlyphAtlas::Allocate(int w, int h, int& x, int& y) {

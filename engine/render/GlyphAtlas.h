@@ -77,6 +77,7 @@ class GlyphAtlas {
   std::unique_ptr<FontData> fonts_[2];
   bool fontTried_[2] = {false, false};
   std::unordered_map<uint64_t, AtlasGlyph> glyphs_;
+  std::unordered_map<uint64_t, float> kerning_;
   struct NameHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

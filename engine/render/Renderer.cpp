@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -37,7 +38,7 @@ void Stream(GLenum target, GLuint buffer, size_t& capacity, const void* data, si
   if (bytes) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 void ExtractPlanes(const Matrix4& m, Vector4 planes[6]) {
   const Vector4 r0{m[0][0], m[1][0], m[2][0], m[3][0]}, r1{m[0][1], m[1][1], m[2][1], m[3][1]};
@@ -65,6 +66,11 @@ void PushQuad(std::vector<QuadVertex>& out, const Matrix4& m, Vector2 min, Vecto
               Vector2 centre, Vector2 half, const QuadStyle& s) {
   const Vector2 corners[4] = {{min.x, min.y}, {max.x, min.y}, {max.x, max.y}, {min.x, max.y}};
   const Vector2 uvs[4] = {{uvMin.x, uvMin.y}, {uvMax.x, uvMin.y}, {uvMax.x, uvMax.y}, {uvMin.x, uvMax.y}};
+  uint8_t color[4], color2[4];
+  for (int k = 0; k < 4; ++k) {
+    color[k] = Byte(s.color[k]);
+    color2[k] = Byte(s.color2[k]);
+  }
   for (int i = 0; i < 4; ++i) {
     const Vector4 p = m * Vector4(corners[i], 0, 1);
     QuadVertex v;
@@ -77,10 +83,8 @@ void PushQuad(std::vector<QuadVertex>& out, const Matrix4& m, Vector2 min, Vecto
     v.local[1] = corners[i].y - centre.y;
     v.half[0] = half.x;
     v.half[1] = half.y;
-    for (int k = 0; k < 4; ++k) {
-      v.color[k] = Byte(s.color[k]);
-      v.color2[k] = Byte(s.color2[k]);
-    }
+    std::memcpy(v.color, color, 4);
+    std::memcpy(v.color2, color2, 4);
     v.params[0] = s.kind;
     v.params[1] = s.shapeParam;
     v.params[2] = s.radialFill;
@@ -305,13 +309,24 @@ void Renderer::Impl::Sweep() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The frame.
+// The frame. For each camera the draw data is gathered first (CPU only), then submitted.
+
+namespace {
+using Clock = std::chrono::steady_clock;
+double Micros(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); }
+
+/// Sorts a short list in place without allocating (std::stable_sort takes a heap buffer).
+template <class T, class Less>
+void InsertionSort(std::vector<T>& v, Less less) {
+  for (size_t i = 1; i < v.size(); ++i)
+    for (size_t j = i; j > 0 && less(v[j], v[j - 1]); --j) std::swap(v[j], v[j - 1]);
+}
+}  // namespace
 
 void Renderer::Impl::Render(int width, int height) {
   stats = RenderStats{};
   ++frame;
   if (frame % 300 == 0) Sweep();
-  SyncAtlas();
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -321,23 +336,38 @@ void Renderer::Impl::Render(int width, int height) {
 
   cameras.clear();
   for (Camera* c : Camera::AllCameras()) cameras.push_back(c);
-  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  InsertionSort(cameras, [](Camera* a, Camera* b) { return a->depth < b->depth; });
   if (cameras.empty()) {
     glClearColor(0.08f, 0.09f, 0.12f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  for (Camera* c : cameras) DrawCamera(c, width, height);
-  DrawUi(width, height);
+  for (Camera* c : cameras) DrawCamera(c);
+  const auto t0 = Clock::now();
+  GatherUi();
+  const auto t1 = Clock::now();
+  SubmitUi(width, height);
+  stats.buildMicros += Micros(t0, t1);
+  stats.submitMicros += Micros(t1, Clock::now());
   glBindVertexArray(0);
 }
 
-void Renderer::Impl::DrawCamera(Camera* cam, int width, int height) {
-  (void)width;
-  (void)height;
-  const Matrix4 view = cam->ViewMatrix();
-  const Matrix4 viewProj = cam->ProjectionMatrix() * view;
-  const Vector3 camPos = cam->transform()->Position();
-  const Vector3 forward = cam->transform()->Forward();
+void Renderer::Impl::DrawCamera(Camera* cam) {
+  View v;
+  v.viewProj = cam->ProjectionMatrix() * cam->ViewMatrix();
+  const Matrix4& camWorld = cam->transform()->LocalToWorldMatrix();
+  v.position = cam->transform()->Position();
+  v.forward = cam->transform()->Forward();
+  v.right = glm::normalize(Vector3(camWorld[0]));
+  v.up = glm::normalize(Vector3(camWorld[1]));
+  ExtractPlanes(v.viewProj, v.planes);
+
+  const auto t0 = Clock::now();
+  GatherMeshes(v);
+  GatherShadows();
+  GatherWorldQuads(v);
+  GatherTrails(v);
+  GatherParticles();
+  const auto t1 = Clock::now();
 
   switch (cam->clearFlags) {
     case CameraClearFlags::Skybox:
@@ -352,7 +382,7 @@ void Renderer::Impl::DrawCamera(Camera* cam, int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glUseProgram(skyProg);
-    const Matrix4 inv = glm::inverse(viewProj);
+    const Matrix4 inv = glm::inverse(v.viewProj);
     glUniformMatrix4fv(skyInvViewProj, 1, GL_FALSE, glm::value_ptr(inv));
     glUniform3f(skyTop, cam->skyTopColor.r, cam->skyTopColor.g, cam->skyTopColor.b);
     glUniform3f(skyHorizon, cam->skyHorizonColor.r, cam->skyHorizonColor.g, cam->skyHorizonColor.b);
@@ -360,19 +390,18 @@ void Renderer::Impl::DrawCamera(Camera* cam, int width, int height) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
   }
-
-  Vector4 planes[6];
-  ExtractPlanes(viewProj, planes);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  DrawMeshes(viewProj, camPos, forward, planes);
-  DrawShadows(viewProj);
-  DrawGroups(true, camPos, forward);
-  DrawWorldQuads(viewProj, camPos, forward);
-  DrawTrails(viewProj, camPos);
-  const Matrix4 camWorld = cam->transform()->LocalToWorldMatrix();
-  DrawParticles(viewProj, glm::normalize(Vector3(camWorld[0])), glm::normalize(Vector3(camWorld[1])));
+  SyncAtlas();
+  SubmitMeshes(v, false);
+  SubmitShadows(v);
+  SubmitMeshes(v, true);
+  SubmitWorldQuads(v);
+  SubmitTrails(v);
+  SubmitParticles(v);
   glDepthMask(GL_TRUE);
+  stats.buildMicros += Micros(t0, t1);
+  stats.submitMicros += Micros(t1, Clock::now());
 }
 
 uint32_t Renderer::Impl::FindGroup(const Mesh* mesh, const MeshPtr* ref, const Material* mat) {
@@ -382,8 +411,7 @@ uint32_t Renderer::Impl::FindGroup(const Mesh* mesh, const MeshPtr* ref, const M
     if (it == groupIndex.end()) {
       const uint32_t idx = static_cast<uint32_t>(groups.size());
       groups.push_back({});
-      groupIndex.emplace(key, idx);
-      it = groupIndex.find(key);
+      it = groupIndex.emplace(key, idx).first;
     }
     Group& g = groups[it->second];
     if (g.stamp != passStamp) {
@@ -401,7 +429,7 @@ uint32_t Renderer::Impl::FindGroup(const Mesh* mesh, const MeshPtr* ref, const M
   }
 }
 
-void Renderer::Impl::DrawMeshes(const Matrix4& viewProj, const Vector3& camPos, const Vector3& camForward, const Vector4 planes[6]) {
+void Renderer::Impl::GatherMeshes(const View& v) {
   ++passStamp;
   passGroups.clear();
   items.clear();
@@ -416,7 +444,7 @@ void Renderer::Impl::DrawMeshes(const Matrix4& viewProj, const Vector3& camPos, 
     const Vector3 c = Vector3(m * Vector4(mesh->BoundsCenter(), 1));
     const float scale = std::sqrt(std::max({glm::dot(Vector3(m[0]), Vector3(m[0])), glm::dot(Vector3(m[1]), Vector3(m[1])),
                                             glm::dot(Vector3(m[2]), Vector3(m[2]))}));
-    if (!SphereVisible(planes, c, mesh->BoundingRadius() * scale)) {
+    if (!SphereVisible(v.planes, c, mesh->BoundingRadius() * scale)) {
       ++stats.culled;
       continue;
     }
@@ -431,11 +459,11 @@ void Renderer::Impl::DrawMeshes(const Matrix4& viewProj, const Vector3& camPos, 
       lastGroup = g;
     }
     Group& group = groups[g];
-    if (group.count == 0) group.depth = glm::dot(c - camPos, camForward);
+    if (group.count == 0) group.depth = glm::dot(c - v.position, v.forward);
     ++group.count;
     items.push_back({g, &m});
   }
-  // Lay the instances out group after group, then upload them in one go.
+  // Lay the instances out group after group, for one upload.
   uint32_t offset = 0;
   for (uint32_t gi : passGroups) {
     Group& g = groups[gi];
@@ -444,40 +472,40 @@ void Renderer::Impl::DrawMeshes(const Matrix4& viewProj, const Vector3& camPos, 
   }
   instances.resize(items.size());
   for (const Item& it : items) instances[groups[it.group].cursor++] = *it.model;
-  Stream(GL_ARRAY_BUFFER, instanceVbo, instanceBytes, instances.data(), instances.size() * sizeof(Matrix4));
   stats.meshInstances += static_cast<int>(items.size());
+  // Far transparent groups first, so nearer glass blends over them.
+  transparentGroups.clear();
+  for (uint32_t gi : passGroups)
+    if (groups[gi].material->IsTransparent()) transparentGroups.push_back(gi);
+  InsertionSort(transparentGroups, [this](uint32_t a, uint32_t b) { return groups[a].depth > groups[b].depth; });
+}
 
+void Renderer::Impl::SubmitMeshes(const View& v, bool transparent) {
+  if (!transparent) Stream(GL_ARRAY_BUFFER, instanceVbo, instanceBytes, instances.data(), instances.size() * sizeof(Matrix4));
+  const std::vector<uint32_t>& list = transparent ? transparentGroups : passGroups;
+  if (list.empty()) return;
   glUseProgram(meshProg);
-  glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(v.viewProj));
   const RenderSettings& rs = RenderSettings::Current();
   const Vector3 light = glm::normalize(rs.lightDirection);
   glUniform3f(mu.lightDir, light.x, light.y, light.z);
   glUniform3f(mu.lightColor, rs.lightColor.r, rs.lightColor.g, rs.lightColor.b);
-  glUniform3f(mu.cameraPos, camPos.x, camPos.y, camPos.z);
+  glUniform3f(mu.cameraPos, v.position.x, v.position.y, v.position.z);
   glUniform1f(mu.rim, rs.rimStrength);
   glUniform3f(mu.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
   const float fogSpan = std::max(rs.fogEnd - rs.fogStart, 1e-3f);
   glUniform2f(mu.fog, rs.fogStart, rs.fog ? 1.0f / fogSpan : 0.0f);
   glUniform1i(mu.tex, 0);
   glActiveTexture(GL_TEXTURE0);
-  DrawGroups(false, camPos, camForward);
-}
-
-void Renderer::Impl::DrawGroups(bool transparent, const Vector3& camPos, const Vector3& camForward) {
-  (void)camPos;
-  (void)camForward;
   if (transparent) {
-    // Far groups first, so nearer glass blends over them.
-    std::stable_sort(passGroups.begin(), passGroups.end(), [this](uint32_t a, uint32_t b) { return groups[a].depth > groups[b].depth; });
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    glUseProgram(meshProg);
   } else {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }
   glEnable(GL_CULL_FACE);
-  for (uint32_t gi : passGroups) {
+  for (uint32_t gi : list) {
     Group& g = groups[gi];
     if (g.count == 0 || g.material->IsTransparent() != transparent) continue;
     const Material& mat = *g.material;
@@ -500,7 +528,7 @@ void Renderer::Impl::DrawGroups(bool transparent, const Vector3& camPos, const V
   glDisable(GL_CULL_FACE);
 }
 
-void Renderer::Impl::DrawShadows(const Matrix4& viewProj) {
+void Renderer::Impl::GatherShadows() {
   shadowData.clear();
   for (BlobShadow* s : BlobShadow::Visible()) {
     const Vector3 p = s->transform()->Position();
@@ -508,6 +536,9 @@ void Renderer::Impl::DrawShadows(const Matrix4& viewProj) {
     const float r = s->radius * std::max(sc.x, sc.z);
     shadowData.insert(shadowData.end(), {p.x, p.y + s->height, p.z, r, s->opacity});
   }
+}
+
+void Renderer::Impl::SubmitShadows(const View& v) {
   if (shadowData.empty()) return;
   const int n = static_cast<int>(shadowData.size() / 5);
   Stream(GL_ARRAY_BUFFER, shadowVbo, shadowBytes, shadowData.data(), shadowData.size() * sizeof(float));
@@ -516,7 +547,7 @@ void Renderer::Impl::DrawShadows(const Matrix4& viewProj) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1, -4);
   glUseProgram(shadowProg);
-  glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, glm::value_ptr(v.viewProj));
   const Color& c = RenderSettings::Current().shadowColor;
   glUniform3f(shadowColor, c.r, c.g, c.b);
   glBindVertexArray(shadowVao);
@@ -550,15 +581,28 @@ void Renderer::Impl::UploadQuads(const std::vector<QuadVertex>& q) {
   Stream(GL_ARRAY_BUFFER, quadVbo, quadBytes, q.data(), q.size() * sizeof(QuadVertex));
 }
 
-void Renderer::Impl::DrawWorldQuads(const Matrix4& viewProj, const Vector3& camPos, const Vector3& camForward) {
+void Renderer::Impl::DrawQuads(const std::vector<QuadVertex>& q, const Matrix4& mvp) {
+  UploadQuads(q);
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glUseProgram(quadProg);
+  glUniformMatrix4fv(quadMvp, 1, GL_FALSE, glm::value_ptr(mvp));
+  glUniform1i(quadAtlas, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlasTex);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(q.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
+  ++stats.drawCalls;
+}
+
+void Renderer::Impl::GatherWorldQuads(const View& v) {
   sorted.clear();
   for (TextMesh* t : TextMesh::Visible())
-    if (!t->text.empty()) sorted.push_back({glm::dot(t->transform()->Position() - camPos, camForward), 0, t});
+    if (!t->text.empty()) sorted.push_back({glm::dot(t->transform()->Position() - v.position, v.forward), static_cast<int>(sorted.size()), 0, t});
   for (SpriteRenderer* s : SpriteRenderer::Visible())
-    if (!s->sprite.empty()) sorted.push_back({glm::dot(s->transform()->Position() - camPos, camForward), 1, s});
-  if (sorted.empty()) return;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) { return a.depth > b.depth; });
-  quads.clear();
+    if (!s->sprite.empty()) sorted.push_back({glm::dot(s->transform()->Position() - v.position, v.forward), static_cast<int>(sorted.size()), 1, s});
+  // Far to near; ties keep their order.
+  std::sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) { return a.depth != b.depth ? a.depth > b.depth : a.order < b.order; });
+  worldQuads.clear();
   GlyphAtlas& atlas = GlyphAtlas::Get();
   for (const Sorted& s : sorted) {
     if (s.kind == 0) {
@@ -579,7 +623,7 @@ void Renderer::Impl::DrawWorldQuads(const Matrix4& viewProj, const Vector3& camP
         qs.shapeParam = std::min(0.45f, t->outlineWidth / t->fontSize * GlyphAtlas::kBase / (2.0f * GlyphAtlas::kPad));
       }
       const Matrix4& m = t->transform()->LocalToWorldMatrix();
-      for (const GlyphQuad& g : glyphs) PushQuad(quads, m, g.min, g.max, g.uvMin, g.uvMax, {0, 0}, {1, 1}, qs);
+      for (const GlyphQuad& g : glyphs) PushQuad(worldQuads, m, g.min, g.max, g.uvMin, g.uvMax, {0, 0}, {1, 1}, qs);
     } else {
       auto* sp = static_cast<SpriteRenderer*>(s.item);
       const AtlasGlyph* icon = atlas.Icon(sp->sprite);
@@ -591,25 +635,18 @@ void Renderer::Impl::DrawWorldQuads(const Matrix4& viewProj, const Vector3& camP
       if (sp->flipX) std::swap(uvMin.x, uvMax.x);
       if (sp->flipY) std::swap(uvMin.y, uvMax.y);
       const Vector2 h = sp->size * 0.5f;
-      PushQuad(quads, sp->transform()->LocalToWorldMatrix(), -h, h, uvMin, uvMax, {0, 0}, h, qs);
+      PushQuad(worldQuads, sp->transform()->LocalToWorldMatrix(), -h, h, uvMin, uvMax, {0, 0}, h, qs);
     }
   }
-  if (quads.empty()) return;
-  SyncAtlas();
-  UploadQuads(quads);
-  glEnable(GL_BLEND);
-  glDepthMask(GL_FALSE);
-  glUseProgram(quadProg);
-  glUniformMatrix4fv(quadMvp, 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform1i(quadAtlas, 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, atlasTex);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
-  ++stats.drawCalls;
-  stats.worldQuads += static_cast<int>(quads.size() / 4);
 }
 
-void Renderer::Impl::DrawTrails(const Matrix4& viewProj, const Vector3& camPos) {
+void Renderer::Impl::SubmitWorldQuads(const View& v) {
+  if (worldQuads.empty()) return;
+  DrawQuads(worldQuads, v.viewProj);
+  stats.worldQuads += static_cast<int>(worldQuads.size() / 4);
+}
+
+void Renderer::Impl::GatherTrails(const View& v) {
   trailData.clear();
   const double now = Time::TimeSinceStart();
   auto vertex = [this](const Vector3& p, const Color& c) { trailData.insert(trailData.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a}); };
@@ -624,11 +661,12 @@ void Renderer::Impl::DrawTrails(const Matrix4& viewProj, const Vector3& camPos) 
     auto age = [&](int i) { return std::clamp(static_cast<float>((now - (i < stored ? t->GetPoint(i).time : now)) / t->time), 0.0f, 1.0f); };
     Vector3 prevL{0}, prevR{0};
     Color prevC{0};
-    // Oldest to newest: u = 1 at the tail, 0 at the head.
+    // Oldest to newest; the width and colour go from the end values at the tail to the start
+    // values at the head. The ribbon turns its face to the camera.
     for (int i = 0; i < n; ++i) {
       const Vector3 p = point(i);
       const Vector3 tangent = point(std::min(i + 1, n - 1)) - point(std::max(i - 1, 0));
-      Vector3 side = glm::cross(tangent, camPos - p);
+      Vector3 side = glm::cross(tangent, v.position - p);
       const float len = glm::length(side);
       side = len > 1e-8f ? side / len : Vector3(1, 0, 0);
       const float u = age(i);
@@ -649,18 +687,21 @@ void Renderer::Impl::DrawTrails(const Matrix4& viewProj, const Vector3& camPos) 
     }
     stats.trailPoints += n;
   }
+}
+
+void Renderer::Impl::SubmitTrails(const View& v) {
   if (trailData.empty()) return;
   Stream(GL_ARRAY_BUFFER, trailVbo, trailBytes, trailData.data(), trailData.size() * sizeof(float));
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   glUseProgram(trailProg);
-  glUniformMatrix4fv(trailViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniformMatrix4fv(trailViewProj, 1, GL_FALSE, glm::value_ptr(v.viewProj));
   glBindVertexArray(trailVao);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(trailData.size() / 7));
   ++stats.drawCalls;
 }
 
-void Renderer::Impl::DrawParticles(const Matrix4& viewProj, const Vector3& right, const Vector3& up) {
+void Renderer::Impl::GatherParticles() {
   particleData.clear();
   for (ParticleSystem* ps : ParticleSystem::Visible()) {
     for (const ParticleSystem::Particle& p : ps->Particles()) {
@@ -670,15 +711,18 @@ void Renderer::Impl::DrawParticles(const Matrix4& viewProj, const Vector3& right
       particleData.insert(particleData.end(), {p.position.x, p.position.y, p.position.z, size, p.color.r, p.color.g, p.color.b, alpha});
     }
   }
+}
+
+void Renderer::Impl::SubmitParticles(const View& v) {
   if (particleData.empty()) return;
   const int n = static_cast<int>(particleData.size() / 8);
   Stream(GL_ARRAY_BUFFER, particleVbo, particleBytes, particleData.data(), particleData.size() * sizeof(float));
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   glUseProgram(particleProg);
-  glUniformMatrix4fv(particleViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3f(particleRight, right.x, right.y, right.z);
-  glUniform3f(particleUp, up.x, up.y, up.z);
+  glUniformMatrix4fv(particleViewProj, 1, GL_FALSE, glm::value_ptr(v.viewProj));
+  glUniform3f(particleRight, v.right.x, v.right.y, v.right.z);
+  glUniform3f(particleUp, v.up.x, v.up.y, v.up.z);
   glBindVertexArray(particleVao);
   glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, n);
   ++stats.drawCalls;

@@ -28,6 +28,10 @@ struct RenderStats {
   int trailPoints = 0;
   int shadows = 0;
   int uiQuads = 0;
+  /// CPU time of the renderer's own work (gathering, culling, grouping, building vertices).
+  double buildMicros = 0;
+  /// Time spent handing the data to OpenGL and issuing the calls (includes the driver's work).
+  double submitMicros = 0;
 };
 
 class Renderer {

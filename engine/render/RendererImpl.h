@@ -12,6 +12,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextLayout.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -70,17 +71,28 @@ struct Renderer::Impl {
   void Sweep();
   void UploadQuads(const std::vector<QuadVertex>& quads);
 
-  // One frame.
+  // One frame: per camera, gather the draw data (CPU), then submit it (GL).
+  struct View {
+    Matrix4 viewProj{1.0f};
+    Vector3 position{0, 0, 0}, forward{0, 0, 1}, right{1, 0, 0}, up{0, 1, 0};
+    Vector4 planes[6];
+  };
   void Render(int width, int height);
-  void DrawCamera(Camera* cam, int width, int height);
-  void DrawMeshes(const Matrix4& viewProj, const Vector3& camPos, const Vector3& camForward, const Vector4 planes[6]);
-  void DrawGroups(bool transparent, const Vector3& camPos, const Vector3& camForward);
-  void DrawShadows(const Matrix4& viewProj);
-  void DrawWorldQuads(const Matrix4& viewProj, const Vector3& camPos, const Vector3& camForward);
-  void DrawTrails(const Matrix4& viewProj, const Vector3& camPos);
-  void DrawParticles(const Matrix4& viewProj, const Vector3& right, const Vector3& up);
-  void DrawUi(int width, int height);
-  void DrawGraphic(Graphic* g, const Matrix4& toScreen);
+  void DrawCamera(Camera* cam);
+  void GatherMeshes(const View& v);
+  void SubmitMeshes(const View& v, bool transparent);
+  void GatherShadows();
+  void SubmitShadows(const View& v);
+  void GatherWorldQuads(const View& v);
+  void SubmitWorldQuads(const View& v);
+  void GatherTrails(const View& v);
+  void SubmitTrails(const View& v);
+  void GatherParticles();
+  void SubmitParticles(const View& v);
+  void GatherUi();
+  void SubmitUi(int width, int height);
+  void GatherGraphic(Graphic* g, const Rect& rect, const Matrix4& toScreen);
+  void DrawQuads(const std::vector<QuadVertex>& quads, const Matrix4& mvp);
 
   // Programs and their uniforms.
   GLuint meshProg = 0, skyProg = 0, shadowProg = 0, particleProg = 0, trailProg = 0, quadProg = 0;
@@ -135,6 +147,7 @@ struct Renderer::Impl {
   std::vector<Group> groups;
   std::unordered_map<GroupKey, uint32_t, GroupKeyHash> groupIndex;
   std::vector<uint32_t> passGroups;  // groups used in this pass
+  std::vector<uint32_t> transparentGroups;  // the transparent ones, far to near
   struct Item {
     uint32_t group;
     const Matrix4* model;
@@ -148,16 +161,21 @@ struct Renderer::Impl {
   std::vector<float> shadowData;
   std::vector<float> particleData;
   std::vector<float> trailData;
-  std::vector<QuadVertex> quads;
+  std::vector<QuadVertex> worldQuads, uiQuads;
   std::vector<GlyphQuad> glyphs;
   struct Sorted {
     float depth;
-    int kind;
+    int order;
+    int kind;  // 0 text, 1 sprite
     void* item;
   };
   std::vector<Sorted> sorted;
   std::vector<Canvas*> canvases;
-  std::vector<Graphic*> graphics;
+  struct PlacedGraphic {
+    Graphic* graphic;
+    Rect rect;
+  };
+  std::vector<PlacedGraphic> graphics;
 
   long frame = 0;
   RenderStats stats;

@@ -18,12 +18,27 @@ namespace engine {
 
 namespace {
 
-void CollectGraphics(Transform* t, std::vector<Graphic*>& out) {
+/// The graphics under `t` in drawing order (depth first, sibling order), each with its rect.
+/// Rects are worked out on the way down, from the parent's, by RectTransform's rule:
+/// size = parentSize * (anchorMax - anchorMin) + sizeDelta, placed around the pivot. That keeps
+/// the walk linear (asking each element for its rect would walk up to the canvas every time).
+void CollectGraphics(Transform* t, const Rect& parentRect, bool isCanvas, std::vector<Renderer::Impl::PlacedGraphic>& out) {
   GameObject* go = t->gameObject();
   if (!go->ActiveInHierarchy() || go->IsDestroying()) return;
-  for (const auto& c : go->Components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled() && !g->IsDestroying()) out.push_back(g);
-  for (Transform* child : t->Children()) CollectGraphics(child, out);
+  Rect rect = isCanvas ? parentRect : Rect{};
+  bool hasRect = isCanvas;
+  if (!isCanvas)
+    for (const auto& c : go->Components())
+      if (auto* rt = dynamic_cast<RectTransform*>(c.get())) {
+        const Vector2 size = parentRect.Size() * (rt->anchorMax - rt->anchorMin) + rt->sizeDelta;
+        rect = {-size * rt->pivot, size * (Vector2(1) - rt->pivot)};
+        hasRect = true;
+        break;
+      }
+  if (hasRect)
+    for (const auto& c : go->Components())
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled() && !g->IsDestroying()) out.push_back({g, rect});
+  for (Transform* child : t->Children()) CollectGraphics(child, rect, false, out);
 }
 
 /// The tint a button puts on `g` when `g` is its target graphic.
@@ -37,9 +52,14 @@ Color ButtonTint(const Graphic* g) {
 
 }  // namespace
 
-void Renderer::Impl::DrawUi(int width, int height) {
+void Renderer::Impl::GatherUi() {
+  uiQuads.clear();
   canvases.clear();
-  for (const auto& go : World::Current().Objects()) {
+  // A canvas installs the UI layout step when it wakes; until one has, there is nothing to look
+  // for, and the search through every object is skipped.
+  World& world = World::Current();
+  if (!world.Hooks().uiLayout) return;
+  for (const auto& go : world.Objects()) {
     if (go->IsDestroying() || !go->ActiveInHierarchy()) continue;
     for (const auto& c : go->Components()) {
       if (typeid(*c) != typeid(Canvas)) continue;
@@ -47,40 +67,32 @@ void Renderer::Impl::DrawUi(int width, int height) {
       if (canvas->Enabled() && canvas->IsRootCanvas()) canvases.push_back(canvas);
     }
   }
-  if (canvases.empty()) return;
-  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  quads.clear();
+  // Sorting order, ties in the order found (insertion sort: stable and allocation-free).
+  for (size_t i = 1; i < canvases.size(); ++i)
+    for (size_t j = i; j > 0 && canvases[j]->sortingOrder < canvases[j - 1]->sortingOrder; --j) std::swap(canvases[j], canvases[j - 1]);
   for (Canvas* canvas : canvases) {
     graphics.clear();
-    CollectGraphics(canvas->transform(), graphics);
+    const Vector2 canvasSize = canvas->CanvasSize();  // a root canvas covers the screen, centred on its origin
+    CollectGraphics(canvas->transform(), {-canvasSize * 0.5f, canvasSize * 0.5f}, true, graphics);
     // Canvas-local units to pixels: the canvas origin is the screen's centre.
     const float s = canvas->ScaleFactor();
     const Vector2 size = canvas->CanvasSize();
     const Matrix4 toScreen = glm::scale(Matrix4(1.0f), Vector3(s, s, 1)) * glm::translate(Matrix4(1.0f), Vector3(size * 0.5f, 0)) *
                              glm::inverse(canvas->transform()->LocalToWorldMatrix());
-    for (Graphic* g : graphics) DrawGraphic(g, toScreen);
+    for (const PlacedGraphic& pg : graphics) GatherGraphic(pg.graphic, pg.rect, toScreen);
   }
-  if (quads.empty()) return;
-  SyncAtlas();
-  UploadQuads(quads);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glUseProgram(quadProg);
-  const Matrix4 mvp = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
-  glUniformMatrix4fv(quadMvp, 1, GL_FALSE, glm::value_ptr(mvp));
-  glUniform1i(quadAtlas, 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, atlasTex);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
-  ++stats.drawCalls;
-  stats.uiQuads += static_cast<int>(quads.size() / 4);
 }
 
-void Renderer::Impl::DrawGraphic(Graphic* g, const Matrix4& toScreen) {
-  RectTransform* rt = g->rectTransform();
-  if (!rt) return;
-  const Rect r = rt->GetRect();
+void Renderer::Impl::SubmitUi(int width, int height) {
+  if (uiQuads.empty()) return;
+  SyncAtlas();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  DrawQuads(uiQuads, glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f));
+  stats.uiQuads += static_cast<int>(uiQuads.size() / 4);
+}
+
+void Renderer::Impl::GatherGraphic(Graphic* g, const Rect& r, const Matrix4& toScreen) {
   const Vector2 size = r.Size();
   if (size.x <= 0 || size.y <= 0) return;
   const Matrix4 m = toScreen * g->transform()->LocalToWorldMatrix();
@@ -104,7 +116,7 @@ void Renderer::Impl::DrawGraphic(Graphic* g, const Matrix4& toScreen) {
       qs.color2 = label->outlineColor;
       qs.shapeParam = std::min(0.45f, label->outlineWidth / label->fontSize * GlyphAtlas::kBase / (2.0f * GlyphAtlas::kPad));
     }
-    for (const GlyphQuad& q : glyphs) PushQuad(quads, m, q.min, q.max, q.uvMin, q.uvMax, centre, half, qs);
+    for (const GlyphQuad& q : glyphs) PushQuad(uiQuads, m, q.min, q.max, q.uvMin, q.uvMax, centre, half, qs);
     return;
   }
 
@@ -154,7 +166,7 @@ void Renderer::Impl::DrawGraphic(Graphic* g, const Matrix4& toScreen) {
       }
     }
   }
-  PushQuad(quads, m, min, max, uvMin, uvMax, shapeCentre, shapeHalf, qs);
+  PushQuad(uiQuads, m, min, max, uvMin, uvMax, shapeCentre, shapeHalf, qs);
 }
 
 }  // namespace engine
