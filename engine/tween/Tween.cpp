@@ -16,7 +16,8 @@ template <class Self>
 Self TweenControls<Self>::SetEase(Ease ease, float overshoot) const {
   KELVANA_TWEEN_RESOLVE(Me());
   h->ease = ease;
-  manager_->ColdAt(slot_).overshoot = overshoot;
+  h->overshoot = overshoot;
+  TweenManager::RefreshKernel(*h);
   return Me();
 }
 
@@ -73,7 +74,7 @@ Self TweenControls<Self>::SetId(int id) const {
 template <class Self>
 Self TweenControls<Self>::SetTarget(const Object* target) const {
   KELVANA_TWEEN_RESOLVE(Me());
-  if (h->transform) {
+  if (h->property != TweenProperty::Value && h->property != TweenProperty::Sequence) {
     // The transform is what the tween writes to; its liveness cannot come from elsewhere.
     Log::Warning("tween: a transform tween's target is its transform");
     return Me();

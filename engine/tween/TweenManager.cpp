@@ -1,6 +1,7 @@
 #include "engine/tween/TweenManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -24,7 +25,17 @@ constexpr float kToTheEnd = std::numeric_limits<float>::infinity();
 Quaternion AsQuaternion(const Vector4& v) { return Quaternion(v.w, v.x, v.y, v.z); }
 Vector4 AsVector4(const Quaternion& q) { return Vector4(q.x, q.y, q.z, q.w); }
 
-bool IsBack(Ease e) { return e == Ease::InBack || e == Ease::OutBack || e == Ease::InOutBack; }
+// What a kernel writes. Rotations, and anything unusual, share the generic kernel.
+enum class Kind : uint32_t { Generic, Value, LocalMove, LocalMoveAxis, Move, MoveAxis, Scale, ScaleAxis };
+constexpr uint32_t kKinds = 8;
+constexpr uint32_t kEases = static_cast<uint32_t>(Ease::InOutBack) + 1;
+// Kernel 0 is the generic one; every other kind has one kernel per ease.
+constexpr uint32_t kKernelCount = 1 + (kKinds - 1) * kEases;
+constexpr Kind KindOf(uint32_t kernel) {
+  return kernel == 0 ? Kind::Generic : static_cast<Kind>((kernel - 1) / kEases + 1);
+}
+constexpr Ease EaseOf(uint32_t kernel) { return static_cast<Ease>(kernel == 0 ? 0 : (kernel - 1) % kEases); }
+constexpr bool WritesTransform(Kind k) { return k != Kind::Value; }
 
 // 1/duration, nudged up until duration * it >= 1 exactly, so that the inline path of Update
 // (position * it < 1) never runs for a position that has reached the duration.
@@ -52,6 +63,38 @@ TweenManager& TweenManager::Current() {
 }
 
 bool TweenManager::HasCurrent() { return !LiveManagers().empty(); }
+
+Transform* TweenManager::TransformOf(const Hot& h) {
+  if (h.property == TweenProperty::Value || h.property == TweenProperty::Sequence) return nullptr;
+  return static_cast<Transform*>(ObjectTable::Resolve(h.target));
+}
+
+void TweenManager::RefreshKernel(Hot& h) {
+  Kind kind = Kind::Generic;
+  if (!(h.flags & (kPath | kSequence | kAxisAdd))) {
+    const bool oneAxis = h.axis >= 0;
+    switch (h.property) {
+      case TweenProperty::Value:
+        kind = Kind::Value;
+        break;
+      case TweenProperty::LocalPosition:
+        kind = oneAxis ? Kind::LocalMoveAxis : Kind::LocalMove;
+        break;
+      case TweenProperty::Position:
+        kind = oneAxis ? Kind::MoveAxis : Kind::Move;
+        break;
+      case TweenProperty::LocalScale:
+        kind = oneAxis ? Kind::ScaleAxis : Kind::Scale;
+        break;
+      default:
+        break;
+    }
+  }
+  const uint32_t ease = static_cast<uint32_t>(h.ease);
+  if (ease >= kEases) kind = Kind::Generic;
+  const uint32_t kernel = kind == Kind::Generic ? 0 : 1 + (static_cast<uint32_t>(kind) - 1) * kEases + ease;
+  h.flags = (h.flags & ~kKernelMask) | (kernel << kKernelShift);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Slots
@@ -124,7 +167,6 @@ void TweenManager::Release(uint32_t slot) {
   c.duration = 0;
   c.loops = 1;
   c.completedLoops = 0;
-  c.overshoot = kDefaultOvershoot;
   c.end = Vector4(0);
   c.delay = c.delayLeft = 0;
   c.id = kNoTweenId;
@@ -133,7 +175,6 @@ void TweenManager::Release(uint32_t slot) {
   c.lastInsert = c.childTime = 0;
   c.fresh = true;
   h.flags = 0;
-  h.transform = nullptr;
   free_.push_back(slot);
 }
 
@@ -182,7 +223,6 @@ TweenHandle TweenManager::CreateTransformTween(Transform* target, TweenProperty 
   const uint32_t slot = Allocate(property);
   SetDuration(slot, duration);
   Hot& h = HotAt(slot);
-  h.transform = target;
   h.target = target->Handle();
   h.flags |= kHasTarget;
   h.axis = static_cast<int8_t>(axis);
@@ -262,7 +302,76 @@ bool TweenManager::InsertIntoSequence(uint32_t sequence, float time, uint32_t ch
 // ---------------------------------------------------------------------------------------------
 // Update
 
+template <uint32_t Kernel>
+void TweenManager::RunBatch(size_t& i, size_t count, float scaledDt, float unscaledDt) {
+  constexpr Kind kind = KindOf(Kernel);
+  constexpr Ease ease = EaseOf(Kernel);
+  // The clock is part of what a run shares, so the run's frame time is picked once.
+  constexpr uint32_t kMask = kFastMask | kKernelMask | kIgnoreTimeScale;
+  size_t j = i;
+  const uint32_t want = kFastWant | (Kernel << kKernelShift) | (HotAt(active_[j]).flags & kIgnoreTimeScale);
+  const float dt = (want & kIgnoreTimeScale) ? unscaledDt : scaledDt;
+  for (; j < count; ++j) {
+    const uint32_t slot = active_[j];
+    Hot& h = HotAt(slot);
+    const uint32_t flags = h.flags;
+    if ((flags & kMask) != want) break;
+    const float position = h.position + dt;
+    float t = position * h.invDuration;
+    if (!(t < 1.0f)) break;  // a loop ends: the full step handles it
+    Transform* tr = nullptr;
+    if constexpr (kind == Kind::Generic) {
+      if (TargetGone(h)) break;
+      tr = TransformOf(h);
+    } else if constexpr (WritesTransform(kind)) {
+      tr = static_cast<Transform*>(ObjectTable::Resolve(h.target));
+      if (!tr) break;
+    } else {
+      if ((flags & kHasTarget) && !ObjectTable::Resolve(h.target)) break;
+    }
+    h.position = position;
+    if (flags & kReversed) t = 1.0f - t;
+    i = j;  // what a throwing setter stops
+    // mix() gives exactly the start at 0 and exactly the end at 1. The three-axis kernels mix
+    // all four lanes at once; the unused one is zero.
+    if constexpr (kind == Kind::Generic) {
+      Write(h, slot, EvaluateEase(h.ease, t, h.overshoot), tr);
+    } else {
+      const float eased = EvaluateEase(ease, t, h.overshoot);
+      if constexpr (kind == Kind::Value) {
+        SetterAt(slot)(glm::mix(h.start, h.end, eased));
+      } else if constexpr (kind == Kind::LocalMove) {
+        tr->SetLocalPosition(Vector3(glm::mix(h.start, h.end, eased)));
+      } else if constexpr (kind == Kind::LocalMoveAxis) {
+        Vector3 p = tr->LocalPosition();
+        p[h.axis] = glm::mix(h.start.x, h.end.x, eased);
+        tr->SetLocalPosition(p);
+      } else if constexpr (kind == Kind::Move) {
+        tr->SetPosition(Vector3(glm::mix(h.start, h.end, eased)));
+      } else if constexpr (kind == Kind::MoveAxis) {
+        Vector3 p = tr->Position();
+        p[h.axis] = glm::mix(h.start.x, h.end.x, eased);
+        tr->SetPosition(p);
+      } else if constexpr (kind == Kind::Scale) {
+        tr->SetLocalScale(Vector3(glm::mix(h.start, h.end, eased)));
+      } else {
+        static_assert(kind == Kind::ScaleAxis);
+        Vector3 p = tr->LocalScale();
+        p[h.axis] = glm::mix(h.start.x, h.end.x, eased);
+        tr->SetLocalScale(p);
+      }
+    }
+  }
+  i = j;
+}
+
+template <size_t... Kernels>
+constexpr auto TweenManager::MakeBatches(std::index_sequence<Kernels...>) {
+  return std::array<Batch, sizeof...(Kernels)>{&TweenManager::RunBatch<static_cast<uint32_t>(Kernels)>...};
+}
+
 void TweenManager::Update(float scaledDt, float unscaledDt) {
+  static constexpr auto kBatches = MakeBatches(std::make_index_sequence<kKernelCount>());
   if (updating_) {
     Log::Error("tween: Update called from inside a tween callback; ignored");
     return;
@@ -275,36 +384,24 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
   while (i < count) {
     // A setter, getter or callback that throws stops its own tween; the loop goes on after it.
     try {
-      for (; i < count; ++i) {
+      while (i < count) {
         const uint32_t slot = active_[i];
         Hot& h = HotAt(slot);
         const uint32_t flags = h.flags;
-        const float dt = (flags & kIgnoreTimeScale) ? unscaledDt : scaledDt;
         if ((flags & kFastMask) == kFastWant) {
-          // The common case, inline: inside a loop, target alive, nothing to call.
-          const float position = h.position + dt;
-          float t = position * h.invDuration;
-          if (t < 1.0f && (!(flags & kHasTarget) || ObjectTable::Resolve(h.target))) {
-            h.position = position;
-            if (flags & kReversed) t = 1.0f - t;
-            const float eased = IsBack(h.ease) ? EvaluateEase(h.ease, t, ColdAt(slot).overshoot)
-                                               : EvaluateEase(h.ease, t);
-            if (h.property == TweenProperty::LocalPosition && h.axis < 0)
-              h.transform->SetLocalPosition(glm::mix(Vector3(h.start), Vector3(h.end), eased));
-            else if (h.property == TweenProperty::Value)
-              SetterAt(slot)(glm::mix(h.start, h.end, eased));
-            else
-              Write(h, slot, eased);
-            continue;
-          }
+          // The common case: a run of tweens inside a loop, target alive, nothing to call.
+          const size_t from = i;
+          (this->*kBatches[flags >> kKernelShift])(i, count, scaledDt, unscaledDt);
+          if (i != from) continue;
+          // This one needs the full step.
         }
         if ((flags & (kAlive | kNested)) != kAlive) {
           ended = true;
-          continue;
+        } else if ((flags & (kPlaying | kComplete)) == kPlaying) {
+          Step(slot, (flags & kIgnoreTimeScale) ? unscaledDt : scaledDt);
+          if (!(h.flags & kAlive)) ended = true;
         }
-        if ((flags & (kPlaying | kComplete)) != kPlaying) continue;
-        Step(slot, dt);
-        if (!(h.flags & kAlive)) ended = true;
+        ++i;
       }
     } catch (const std::exception& e) {
       Log::Error(std::string("tween stopped, its getter or setter threw: ") + e.what());
@@ -408,7 +505,7 @@ bool TweenManager::Startup(uint32_t slot) {
     MarkDead(slot);
     return false;
   }
-  Transform* t = h.transform;
+  Transform* t = TransformOf(h);
   const bool axisAdd = h.flags & kAxisAdd;
   Vector4 current(0);
   switch (h.property) {
@@ -437,6 +534,7 @@ bool TweenManager::Startup(uint32_t slot) {
       break;
   }
   h.flags |= kStarted;
+  RefreshKernel(h);
   if (h.flags & kPath) {
     h.start = h.end = current;
     return true;
@@ -464,7 +562,7 @@ Vector3 TweenManager::PathOffset(const Hot& h, const Cold& c, float time) const 
     if (time < point.end) {
       const float length = point.end - segmentStart;
       const float t = length > 0 ? (time - segmentStart) / length : 1.0f;
-      return from + (point.offset - from) * EvaluateEase(h.ease, t, c.overshoot);
+      return from + (point.offset - from) * EvaluateEase(h.ease, t, h.overshoot);
     }
     segmentStart = point.end;
     from = point.offset;
@@ -485,12 +583,14 @@ void TweenManager::Apply(Hot& h, uint32_t slot, int leg, float legPosition) {
   }
   // Exact division here: this path also lands tweens on their very ends.
   const float t = duration > 0 ? std::min(time / duration, 1.0f) : (reversed ? 0.0f : 1.0f);
-  Write(h, slot, EvaluateEase(h.ease, t, c.overshoot));
+  Write(h, slot, EvaluateEase(h.ease, t, h.overshoot));
 }
 
-void TweenManager::Write(Hot& h, uint32_t slot, float eased) {
+void TweenManager::Write(Hot& h, uint32_t slot, float eased) { Write(h, slot, eased, TransformOf(h)); }
+
+void TweenManager::Write(Hot& h, uint32_t slot, float eased, Transform* tr) {
+  if (!tr && h.property != TweenProperty::Value) return;  // its target has just gone
   // mix() gives exactly the start at 0 and exactly the end at 1.
-  Transform* tr = h.transform;
   const int axis = h.axis;
   switch (h.property) {
     case TweenProperty::Value:
@@ -571,7 +671,7 @@ float TweenManager::SequenceTime(uint32_t slot, int leg, float legPosition) cons
   const float duration = c.duration;
   const bool reversed = (h.flags & kYoyo) && (leg & 1);
   float time = reversed ? duration - legPosition : legPosition;
-  if (h.ease != Ease::Linear && duration > 0) time = duration * EvaluateEase(h.ease, time / duration, c.overshoot);
+  if (h.ease != Ease::Linear && duration > 0) time = duration * EvaluateEase(h.ease, time / duration, h.overshoot);
   return time;
 }
 

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -124,24 +125,29 @@ class TweenManager {
     kOnStep = 1u << 17,
     kOnComplete = 1u << 18,
   };
+  // The top byte of the flags names the update kernel of a started tween: what it writes and its
+  // ease, so that one compare both admits a tween to the inline path and keeps it in a run of
+  // tweens that share one specialised loop.
+  static constexpr uint32_t kKernelShift = 24;
+  static constexpr uint32_t kKernelMask = 0xFFu << kKernelShift;
   // A tween in the middle of a loop, with nothing to call, takes the inline path of Update.
   static constexpr uint32_t kFastWant = kAlive | kPlaying | kStarted;
   static constexpr uint32_t kFastMask =
       kFastWant | kComplete | kNested | kHasDelay | kPath | kSequence | kOnUpdate;
 
-  // What an ordinary update reads and writes: one cache line.
+  // What an ordinary update reads and writes: one cache line. A transform tween's target is the
+  // transform itself, so resolving the target also gives the object to write to.
   struct alignas(64) Hot {
     Vector4 start{0};  // start value (a quaternion for added rotations)
     Vector4 end{0};    // end value (the Euler angles to add, for added rotations)
     float position = 0;     // time into the current loop; total time while in a sequence
     float invDuration = 0;  // rounded up, so position >= duration always gives position * it >= 1
     uint32_t flags = 0;
+    float overshoot = kDefaultOvershoot;
+    ObjectHandle target{};
     TweenProperty property = TweenProperty::Value;
     Ease ease = Ease::OutQuad;
     int8_t axis = -1;
-    uint8_t unused = 0;
-    Transform* transform = nullptr;  // valid while `target` resolves
-    ObjectHandle target{};
   };
   static_assert(sizeof(Hot) == 64, "an update reads one cache line per tween");
 
@@ -158,7 +164,6 @@ class TweenManager {
     int32_t loops = 1;  // -1: endless
     int32_t completedLoops = 0;
     uint32_t generation = 1;
-    float overshoot = kDefaultOvershoot;
     Getter getter;
     TweenCallback onComplete;
     TweenCallback onStepComplete;
@@ -200,16 +205,28 @@ class TweenManager {
   void MarkDead(uint32_t slot);
   void KillSlot(uint32_t slot, bool complete);
   bool TargetGone(const Hot& h) const { return (h.flags & kHasTarget) && !ObjectTable::Resolve(h.target); }
+  /// The transform a transform tween writes to, or nullptr (another kind, or the target is gone).
+  static Transform* TransformOf(const Hot& h);
+  /// Picks the update kernel from the property, axis and ease; called whenever one of them changes.
+  static void RefreshKernel(Hot& h);
   template <class Match>
   int KillMatching(bool complete, bool includeNested, Match&& match);
 
   // Playing.
+  using Batch = void (TweenManager::*)(size_t& i, size_t count, float scaledDt, float unscaledDt);
+  /// Updates the run of tweens from `i` on that share `Kernel` and need nothing but a new value;
+  /// stops at the first one that does (another kernel, a loop end, a dead target, callbacks).
+  template <uint32_t Kernel>
+  void RunBatch(size_t& i, size_t count, float scaledDt, float unscaledDt);
+  template <size_t... Kernels>
+  static constexpr auto MakeBatches(std::index_sequence<Kernels...>);
   void Step(uint32_t slot, float dt);
   void StepTweener(uint32_t slot, float dt);
   bool Startup(uint32_t slot);
   void Apply(Hot& h, uint32_t slot, int leg, float legPosition);
   /// Writes the value at eased progress `eased`.
   void Write(Hot& h, uint32_t slot, float eased);
+  void Write(Hot& h, uint32_t slot, float eased, Transform* tr);
   Vector3 PathOffset(const Hot& h, const Cold& c, float time) const;
   /// Runs the callbacks of one update; returns false once the tween has ended.
   bool Notify(uint32_t slot, uint32_t generation, int steps, bool completed);
