@@ -2,6 +2,7 @@
 
 #include "content/shell/ShellContent.h"
 #include "content/sounds/Sounds.h"
+#include "content/tweendemo/TweenDemoContent.h"
 
 namespace content {
 
@@ -11,6 +12,7 @@ void RegisterAll() {
   done = true;
   RegisterSounds();
   RegisterShell();
+  RegisterTweenDemo();
 }
 
 }  // namespace content
