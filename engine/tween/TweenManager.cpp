@@ -35,7 +35,14 @@ constexpr Kind KindOf(uint32_t kernel) {
   return kernel == 0 ? Kind::Generic : static_cast<Kind>((kernel - 1) / kEases + 1);
 }
 constexpr Ease EaseOf(uint32_t kernel) { return static_cast<Ease>(kernel == 0 ? 0 : (kernel - 1) % kEases); }
-constexpr bool WritesTransform(Kind k) { return k != Kind::Value; }
+
+inline void PrefetchForWrite(const void* p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p, 1);
+#else
+  (void)p;
+#endif
+}
 
 // 1/duration, nudged up until duration * it >= 1 exactly, so that the inline path of Update
 // (position * it < 1) never runs for a position that has reached the duration.
@@ -126,7 +133,9 @@ uint32_t TweenManager::Allocate(TweenProperty property) {
   h = Hot{};
   h.property = property;
   h.flags = kAlive | kPlaying | kAutoKill | kListed;
+  h.slot = slot;
   active_.push_back(slot);
+  activeHot_.push_back(&h);
   return slot;
 }
 
@@ -309,56 +318,91 @@ void TweenManager::RunBatch(size_t& i, size_t count, float scaledDt, float unsca
   // The clock is part of what a run shares, so the run's frame time is picked once.
   constexpr uint32_t kMask = kFastMask | kKernelMask | kIgnoreTimeScale;
   size_t j = i;
-  const uint32_t want = kFastWant | (Kernel << kKernelShift) | (HotAt(active_[j]).flags & kIgnoreTimeScale);
+  const uint32_t want = kFastWant | (Kernel << kKernelShift) | (activeHot_[j]->flags & kIgnoreTimeScale);
   const float dt = (want & kIgnoreTimeScale) ? unscaledDt : scaledDt;
-  for (; j < count; ++j) {
-    const uint32_t slot = active_[j];
-    Hot& h = HotAt(slot);
-    const uint32_t flags = h.flags;
-    if ((flags & kMask) != want) break;
-    const float position = h.position + dt;
-    float t = position * h.invDuration;
-    if (!(t < 1.0f)) break;  // a loop ends: the full step handles it
-    Transform* tr = nullptr;
-    if constexpr (kind == Kind::Generic) {
-      if (TargetGone(h)) break;
-      tr = TransformOf(h);
-    } else if constexpr (WritesTransform(kind)) {
-      tr = static_cast<Transform*>(ObjectTable::Resolve(h.target));
-      if (!tr) break;
-    } else {
+
+  if constexpr (kind == Kind::Value || kind == Kind::Generic) {
+    // Setters are game code and may change any tween, so each value is written before the next
+    // tween is looked at.
+    for (; j < count; ++j) {
+      Hot& h = *activeHot_[j];
+      const uint32_t flags = h.flags;
+      if ((flags & kMask) != want) break;
+      const float position = h.position + dt;
+      float t = position * h.invDuration;
+      if (!(t < 1.0f)) break;  // a loop ends: the full step handles it
       if ((flags & kHasTarget) && !ObjectTable::Resolve(h.target)) break;
+      h.position = position;
+      if (flags & kReversed) t = 1.0f - t;
+      i = j;  // what a throwing setter stops
+      // mix() gives exactly the start at 0 and exactly the end at 1.
+      if constexpr (kind == Kind::Generic)
+        Write(h, h.slot, EvaluateEase(h.ease, t, h.overshoot));
+      else
+        SetterAt(h.slot)(glm::mix(h.start, h.end, EvaluateEase(ease, t, h.overshoot)));
     }
-    h.position = position;
-    if (flags & kReversed) t = 1.0f - t;
-    i = j;  // what a throwing setter stops
-    // mix() gives exactly the start at 0 and exactly the end at 1. The three-axis kernels mix
-    // all four lanes at once; the unused one is zero.
-    if constexpr (kind == Kind::Generic) {
-      Write(h, slot, EvaluateEase(h.ease, t, h.overshoot), tr);
-    } else {
-      const float eased = EvaluateEase(ease, t, h.overshoot);
-      if constexpr (kind == Kind::Value) {
-        SetterAt(slot)(glm::mix(h.start, h.end, eased));
-      } else if constexpr (kind == Kind::LocalMove) {
-        tr->SetLocalPosition(Vector3(glm::mix(h.start, h.end, eased)));
-      } else if constexpr (kind == Kind::LocalMoveAxis) {
-        Vector3 p = tr->LocalPosition();
-        p[h.axis] = glm::mix(h.start.x, h.end.x, eased);
-        tr->SetLocalPosition(p);
-      } else if constexpr (kind == Kind::Move) {
-        tr->SetPosition(Vector3(glm::mix(h.start, h.end, eased)));
-      } else if constexpr (kind == Kind::MoveAxis) {
-        Vector3 p = tr->Position();
-        p[h.axis] = glm::mix(h.start.x, h.end.x, eased);
-        tr->SetPosition(p);
-      } else if constexpr (kind == Kind::Scale) {
-        tr->SetLocalScale(Vector3(glm::mix(h.start, h.end, eased)));
-      } else {
-        static_assert(kind == Kind::ScaleAxis);
-        Vector3 p = tr->LocalScale();
-        p[h.axis] = glm::mix(h.start.x, h.end.x, eased);
-        tr->SetLocalScale(p);
+  } else {
+    // Transform writes run no game code, so a block of tweens is evaluated first (no calls in
+    // that loop: the object table and the constants stay in registers, and the transforms are
+    // fetched early), then written in order. The axis kernels read the other axes when writing,
+    // so two tweens of one transform still see each other.
+    constexpr size_t kBlock = 32;
+    struct Pending {
+      Vector4 value;
+      Transform* transform;
+      int axis;
+    };
+    Pending pending[kBlock];
+    bool more = true;
+    while (more && j < count) {
+      const size_t blockEnd = std::min(count, j + kBlock);
+      const size_t first = j;
+      size_t n = 0;
+      for (; j < blockEnd; ++j) {
+        Hot& h = *activeHot_[j];
+        const uint32_t flags = h.flags;
+        const float position = h.position + dt;
+        float t = position * h.invDuration;
+        Transform* tr;
+        if ((flags & kMask) != want || !(t < 1.0f) ||
+            !(tr = static_cast<Transform*>(ObjectTable::Resolve(h.target)))) {
+          more = false;
+          break;
+        }
+        PrefetchForWrite(&tr->LocalPosition());
+        h.position = position;
+        if (flags & kReversed) t = 1.0f - t;
+        // mix() gives exactly the start at 0 and exactly the end at 1; all four lanes at once,
+        // the one-axis kernels use the first.
+        Pending& p = pending[n++];
+        p.value = glm::mix(h.start, h.end, EvaluateEase(ease, t, h.overshoot));
+        p.transform = tr;
+        p.axis = h.axis;
+      }
+      for (size_t k = 0; k < n; ++k) {
+        const Pending& p = pending[k];
+        Transform* tr = p.transform;
+        i = first + k;
+        if constexpr (kind == Kind::LocalMove) {
+          tr->SetLocalPosition(Vector3(p.value));
+        } else if constexpr (kind == Kind::LocalMoveAxis) {
+          Vector3 v = tr->LocalPosition();
+          v[p.axis] = p.value.x;
+          tr->SetLocalPosition(v);
+        } else if constexpr (kind == Kind::Move) {
+          tr->SetPosition(Vector3(p.value));
+        } else if constexpr (kind == Kind::MoveAxis) {
+          Vector3 v = tr->Position();
+          v[p.axis] = p.value.x;
+          tr->SetPosition(v);
+        } else if constexpr (kind == Kind::Scale) {
+          tr->SetLocalScale(Vector3(p.value));
+        } else {
+          static_assert(kind == Kind::ScaleAxis);
+          Vector3 v = tr->LocalScale();
+          v[p.axis] = p.value.x;
+          tr->SetLocalScale(v);
+        }
       }
     }
   }
@@ -425,6 +469,7 @@ void TweenManager::Compact() {
     const uint32_t slot = active_[i];
     Hot& h = HotAt(slot);
     if ((h.flags & (kAlive | kNested)) == kAlive) {
+      activeHot_[kept] = &h;
       active_[kept++] = slot;
       continue;
     }
@@ -432,6 +477,7 @@ void TweenManager::Compact() {
     if (!(h.flags & kAlive) && !(h.flags & kNested)) Release(slot);
   }
   active_.resize(kept);
+  activeHot_.resize(kept);
 }
 
 void TweenManager::Step(uint32_t slot, float dt) {

@@ -148,6 +148,7 @@ class TweenManager {
     TweenProperty property = TweenProperty::Value;
     Ease ease = Ease::OutQuad;
     int8_t axis = -1;
+    uint32_t slot = kNone;  // where it lives, for the update list that holds the record itself
   };
   static_assert(sizeof(Hot) == 64, "an update reads one cache line per tween");
 
@@ -250,6 +251,7 @@ class TweenManager {
   uint32_t slotCount_ = 0;
   std::vector<uint32_t> free_;
   std::vector<uint32_t> active_;  // slots to update, in creation order
+  std::vector<Hot*> activeHot_;   // the same, as records: the update walks these
   bool updating_ = false;
 };
 

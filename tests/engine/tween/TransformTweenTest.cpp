@@ -71,6 +71,19 @@ TEST_F(TransformTweenTest, MovesWholeOrOneAxisInWorldOrLocalSpace) {
   ExpectVec(t->Position(), {12, 7, 4});
 }
 
+// Tweens of one transform that write the same axis apply in the order they were made, whatever
+// they write, so the last one made wins. Each reads its start after the ones before it wrote:
+// the whole move starts at (2, 0, 0), the y move at y = 1.
+TEST_F(TransformTweenTest, TweensOfOneTransformApplyInCreationOrder) {
+  Tweens::LocalMoveX(t, 8, 1).SetEase(Ease::Linear);
+  Tweens::LocalMove(t, {4, 4, 4}, 1).SetEase(Ease::Linear);
+  Tweens::LocalMoveY(t, -4, 1).SetEase(Ease::Linear);
+  Frames(2);
+  ExpectVec(t->LocalPosition(), {3, -1.5f, 2});
+  Frames(2);
+  ExpectVec(t->LocalPosition(), {4, -4, 4});
+}
+
 TEST_F(TransformTweenTest, PopInOvershootsThenSettlesAndPopOutDipsFirst) {
   t->SetLocalScale(Vector3(0));
   Tweens::Scale(t, 1.0f, 0.5f).SetEase(Ease::OutBack);
