@@ -91,16 +91,15 @@ MeshPtr FighterMesh() {
 GameObject* Fighter(int level, const Swatch& s, const Vector3& pos) {
   GameObject* go = Solid("Fighter", FighterMesh(), Toon(s), pos, nullptr, {0, 0, 0}, {1, 1, 1});
   go->SetTag("2048");
-  go->AddComponent<BlobShadow>()->radius = 0.55f;
+  go->AddComponent<BlobShadow>()->radius = 0.7f;
   auto* box = go->AddComponent<BoxCollider>();
   box->center = {0, 0.75f, 0};
   box->size = {0.9f, 1.5f, 0.9f};
   GameObject* label = GameObject::Create("Number", go->transform());
-  label->transform()->SetLocalPosition({0, 0.64f, -0.62f});
-  label->transform()->SetLocalEulerAngles({30, 0, 0});  // lean back towards a camera above
+  label->transform()->SetLocalPosition({0, 0.66f, -0.47f});
   auto* text = label->AddComponent<TextMesh>();
   text->text = std::to_string(level);
-  text->fontSize = level >= 100 ? 0.36f : level >= 10 ? 0.44f : 0.54f;
+  text->fontSize = level >= 100 ? 0.34f : level >= 10 ? 0.44f : 0.56f;
   text->color = {1, 1, 1, 1};
   text->outlineColor = {0.15f, 0.12f, 0.3f, 1};
   text->outlineWidth = 0.05f;
@@ -121,8 +120,10 @@ void BuildWorld() {
   camGo->SetTag("MainCamera");
   auto* cam = camGo->AddComponent<Camera>();
   cam->fieldOfView = 60;
+  // The track floats over the sky: pale at the horizon, deepening below.
   cam->skyTopColor = {0.38f, 0.66f, 1.0f, 1};
   cam->skyHorizonColor = rs.fogColor;
+  cam->skyBottomColor = {0.32f, 0.50f, 0.98f, 1};
   camGo->AddComponent<CameraBrain>();
 
   // The live virtual camera frames the rows from behind and above; a second one waits.
@@ -132,7 +133,7 @@ void BuildWorld() {
   auto* vcam = vcamGo->AddComponent<VirtualCamera>();
   vcam->follow = focus->transform();
   vcam->lookAt = focus->transform();
-  vcam->followOffset = {0, 13.0f, -12.0f};
+  vcam->followOffset = {0, 14.5f, -13.5f};
   vcam->fieldOfView = 56;
   vcam->priority = 20;
   GameObject* finishCam = GameObject::Create("FinishCamera");
@@ -140,14 +141,13 @@ void BuildWorld() {
   finishCam->AddComponent<VirtualCamera>()->priority = 10;
   finishCam->SetActive(false);
 
-  // Ground, track and rails.
-  Solid("Ground", Mesh::Plane(160, 260, 1), Material::Create({0.56f, 0.86f, 0.62f, 1}), {0, -0.02f, 60});
-  Solid("Track", Mesh::Box({9, 0.3f, 200}), Material::Toon({0.96f, 0.93f, 1.0f, 1}, {1, 1, 1, 1}, {0.74f, 0.72f, 0.88f, 1}), {0, -0.15f, 90});
+  // The track and its rails.
+  Solid("Track", Mesh::Box({7.6f, 0.3f, 200}), Material::Toon({0.96f, 0.93f, 1.0f, 1}, {1, 1, 1, 1}, {0.74f, 0.72f, 0.88f, 1}), {0, -0.15f, 90});
   const auto rail = Material::Toon({1.0f, 0.52f, 0.70f, 1}, {1, 0.95f, 0.95f, 1}, {0.70f, 0.45f, 0.70f, 1});
-  for (float x : {-4.75f, 4.75f}) Solid("Rail", Mesh::Box({0.5f, 0.6f, 200}), rail, {x, 0.1f, 90});
+  for (float x : {-4.0f, 4.0f}) Solid("Rail", Mesh::Box({0.45f, 0.6f, 200}), rail, {x, 0.1f, 90});
   // Stripes across the track every few metres: one mesh, one material, drawn in one call.
   const auto stripe = Material::Create({0.86f, 0.84f, 0.98f, 1});
-  const auto stripeMesh = Mesh::Box({9, 0.02f, 0.5f});
+  const auto stripeMesh = Mesh::Box({7.6f, 0.02f, 0.5f});
   for (int i = 0; i < 40; ++i) Solid("Stripe", stripeMesh, stripe, {0, 0.01f, 20.0f + static_cast<float>(i) * 5});
 
   // Rows of toon-shaded primitives, one colour per row.
@@ -159,10 +159,12 @@ void BuildWorld() {
   for (int row = 0; row < 4; ++row) {
     const auto mat = Toon(kSwatches[static_cast<size_t>(row + 2) % kSwatches.size()]);
     for (int col = 0; col < 5; ++col) {
-      const Vector3 pos{-3.2f + 1.6f * static_cast<float>(col), lift[static_cast<size_t>(col)], 13.0f + 2.6f * static_cast<float>(row)};
+      const Vector3 pos{-2.8f + 1.4f * static_cast<float>(col), lift[static_cast<size_t>(col)], 13.0f + 2.6f * static_cast<float>(row)};
       GameObject* go = Solid("Primitive", shapes[static_cast<size_t>(col)], mat, pos, nullptr, {0, 25.0f * static_cast<float>(col), 0},
                              scales[static_cast<size_t>(col)]);
-      go->AddComponent<BlobShadow>()->radius = 0.55f;
+      auto* shadow = go->AddComponent<BlobShadow>();
+      shadow->radius = 0.65f;
+      shadow->height = 0.02f - pos.y;  // on the track, under the shape's centre
     }
   }
 
@@ -170,19 +172,19 @@ void BuildWorld() {
   const std::array<int, 5> levels{2, 8, 32, 128, 512};
   for (int i = 0; i < 5; ++i)
     Fighter(levels[static_cast<size_t>(i)], kSwatches[static_cast<size_t>(i) % kSwatches.size()],
-            {-3.2f + 1.6f * static_cast<float>(i), 0, 4.2f + (i % 2 ? 0.5f : 0.0f)});
+            {-2.8f + 1.4f * static_cast<float>(i), 0, 4.2f + (i % 2 ? 0.5f : 0.0f)});
 
   // Two gates: posts, a striped textured beam, a glass pane, an icon and a label.
   auto gate = [](const Vector3& pos, const Swatch& s, const Color& glassColor, const char* icon, const char* text, const Color& outline) {
     GameObject* g = GameObject::Create("Gate");
     g->transform()->SetPosition(pos);
     const auto post = Toon(s);
-    for (float x : {-1.85f, 1.85f})
+    for (float x : {-1.45f, 1.45f})
       Solid("Post", Mesh::Primitive(Mesh::PrimitiveType::Cylinder), post, {x, 1.4f, 0}, g->transform(), {0, 0, 0}, {0.35f, 1.4f, 0.35f});
     auto beam = Material::Create({1, 1, 1, 1});
     beam->SetMainTexture(Texture::Stripes(s.main, {1, 1, 1, 1}, 8, 64));
-    Solid("Beam", Mesh::Box({4.1f, 0.5f, 0.4f}), beam, {0, 3.0f, 0}, g->transform());
-    Solid("Glass", Mesh::Box({3.4f, 2.6f, 0.08f}), Material::Create(glassColor, Material::Shader::Transparent), {0, 1.4f, 0}, g->transform());
+    Solid("Beam", Mesh::Box({3.3f, 0.5f, 0.4f}), beam, {0, 3.0f, 0}, g->transform());
+    Solid("Glass", Mesh::Box({2.6f, 2.6f, 0.08f}), Material::Create(glassColor, Material::Shader::Transparent), {0, 1.4f, 0}, g->transform());
     GameObject* iconGo = GameObject::Create("Icon", g->transform());
     iconGo->transform()->SetLocalPosition({0, 2.0f, -0.1f});
     auto* sprite = iconGo->AddComponent<SpriteRenderer>();
@@ -196,13 +198,15 @@ void BuildWorld() {
     t->outlineColor = outline;
     t->outlineWidth = 0.07f;
   };
-  gate({2.3f, 0, 8.5f}, kSwatches[4], {0.35f, 0.65f, 1.0f, 0.28f}, "arrow_up", "x2", {0.1f, 0.25f, 0.6f, 1});
-  gate({-2.3f, 0, 8.5f}, kSwatches[0], {1.0f, 0.35f, 0.4f, 0.28f}, "arrow_down", "-5", {0.55f, 0.08f, 0.15f, 1});
+  gate({1.8f, 0, 8.5f}, kSwatches[4], {0.35f, 0.65f, 1.0f, 0.28f}, "arrow_up", "x2", {0.1f, 0.25f, 0.6f, 1});
+  gate({-1.8f, 0, 8.5f}, kSwatches[0], {1.0f, 0.35f, 0.4f, 0.28f}, "arrow_down", "-5", {0.55f, 0.08f, 0.15f, 1});
 
   // An unlit money box with a star sprite, turning.
   GameObject* box = Solid("MoneyBox", Mesh::Primitive(Mesh::PrimitiveType::Box), Material::Create({1.0f, 0.80f, 0.18f, 1}, Material::Shader::Unlit),
-                          {3.1f, 0.45f, 6.4f}, nullptr, {0, -20, 0}, Vector3(0.8f));
-  box->AddComponent<BlobShadow>()->radius = 0.7f;
+                          {2.7f, 0.4f, 6.4f}, nullptr, {0, -20, 0}, Vector3(0.75f));
+  auto* boxShadow = box->AddComponent<BlobShadow>();
+  boxShadow->radius = 0.75f;
+  boxShadow->height = 0.02f - 0.4f;
   box->AddComponent<Spin>()->degreesPerSecond = 40;
   GameObject* coin = GameObject::Create("Coin", box->transform());
   coin->transform()->SetLocalPosition({0, 0, -0.52f});
@@ -215,7 +219,7 @@ void BuildWorld() {
   GameObject* bullet = Solid("Bullet", Mesh::Sphere(0.16f, 12, 8), Material::Create({1.0f, 0.95f, 0.4f, 1}, Material::Shader::Unlit), {0, 1, 0});
   auto* orbit = bullet->AddComponent<Orbit>();
   orbit->centre = {0, 1.2f, 6.0f};
-  orbit->radius = 3.0f;
+  orbit->radius = 2.6f;
   orbit->speed = 2.6f;
   orbit->phase = 3.6f;
   orbit->bob = 0.3f;
@@ -247,8 +251,8 @@ void BuildWorld() {
     ps->endAlpha = 0.0f;
     for (int i = 0; i < 90; ++i) ps->Simulate(1.0f / 60);  // start mid-flow rather than from nothing
   };
-  fountain({-3.0f, 0.2f, 6.2f}, {0.35f, 0.85f, 1.0f, 1}, 40);
-  fountain({-3.0f, 0.2f, 6.2f}, {1.0f, 0.45f, 0.75f, 1}, 24);
+  fountain({-2.6f, 0.2f, 6.2f}, {0.35f, 0.85f, 1.0f, 1}, 40);
+  fountain({-2.6f, 0.2f, 6.2f}, {1.0f, 0.45f, 0.75f, 1}, 24);
 }
 
 // ---------------------------------------------------------------------------------------------

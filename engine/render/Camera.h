@@ -12,7 +12,7 @@
 namespace engine {
 
 enum class CameraClearFlags {
-  Skybox,      // a vertical gradient from skyHorizonColor up to skyTopColor
+  Skybox,      // a gradient by the view's height: skyBottomColor below, skyHorizonColor, skyTopColor above
   SolidColor,  // backgroundColor
   Depth,       // keep the colour of cameras drawn before, clear depth only
   Nothing,
@@ -28,6 +28,7 @@ class Camera : public Behaviour {
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
   Color skyTopColor{0.36f, 0.70f, 1.0f, 1.0f};
   Color skyHorizonColor{0.80f, 0.93f, 1.0f, 1.0f};
+  Color skyBottomColor{0.80f, 0.93f, 1.0f, 1.0f};
   /// Cameras draw in increasing depth; the later ones on top.
   float depth = 0.0f;
 

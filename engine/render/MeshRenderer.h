@@ -33,11 +33,12 @@ class MeshRenderer : public Behaviour {
   long slot_ = -1;
 };
 
-/// A dark, soft disc on the ground under an object (drawn at its position, raised by `height`).
+/// A dark, soft disc lying flat under an object: at the object's position, moved up by `height`
+/// (a character stands on its origin; a shape centred above the ground gives a negative height).
 class BlobShadow : public Behaviour {
  public:
   float radius = 0.5f;
-  float opacity = 0.35f;
+  float opacity = 0.4f;
   float height = 0.02f;
 
   void OnEnable() override;

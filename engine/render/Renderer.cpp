@@ -110,6 +110,7 @@ Renderer::Impl::Impl() {
   skyInvViewProj = u(skyProg, "uInvViewProj");
   skyTop = u(skyProg, "uTop");
   skyHorizon = u(skyProg, "uHorizon");
+  skyBottom = u(skyProg, "uBottom");
   shadowViewProj = u(shadowProg, "uViewProj");
   shadowColor = u(shadowProg, "uShadowColor");
   particleViewProj = u(particleProg, "uViewProj");
@@ -386,6 +387,7 @@ void Renderer::Impl::DrawCamera(Camera* cam) {
     glUniformMatrix4fv(skyInvViewProj, 1, GL_FALSE, glm::value_ptr(inv));
     glUniform3f(skyTop, cam->skyTopColor.r, cam->skyTopColor.g, cam->skyTopColor.b);
     glUniform3f(skyHorizon, cam->skyHorizonColor.r, cam->skyHorizonColor.g, cam->skyHorizonColor.b);
+    glUniform3f(skyBottom, cam->skyBottomColor.r, cam->skyBottomColor.g, cam->skyBottomColor.b);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;

@@ -99,7 +99,7 @@ struct Renderer::Impl {
   struct {
     GLint viewProj, color, hcolor, scolor, tex, lit, lightDir, lightColor, cameraPos, rim, fogColor, fog;
   } mu{};
-  GLint skyInvViewProj = -1, skyTop = -1, skyHorizon = -1;
+  GLint skyInvViewProj = -1, skyTop = -1, skyHorizon = -1, skyBottom = -1;
   GLint shadowViewProj = -1, shadowColor = -1;
   GLint particleViewProj = -1, particleRight = -1, particleUp = -1;
   GLint trailViewProj = -1;

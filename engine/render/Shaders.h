@@ -68,7 +68,8 @@ void main() {
 }
 )";
 
-// The sky: a gradient by the height of the view direction, from the horizon colour up.
+// The sky: a gradient by the height of the view direction, from the horizon colour up to the top
+// colour and down to the bottom colour.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
 out vec2 vNdc;
 void main() {
@@ -83,13 +84,15 @@ in vec2 vNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
+uniform vec3 uBottom;
 out vec4 oColor;
 void main() {
   vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
   vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
   vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  float t = smoothstep(0.0, 0.55, dir.y);
-  oColor = vec4(mix(uHorizon, uTop, t), 1.0);
+  vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, smoothstep(0.0, 0.35, dir.y))
+                        : mix(uHorizon, uBottom, smoothstep(0.0, 0.9, -dir.y));
+  oColor = vec4(c, 1.0);
 }
 )";
 
@@ -115,7 +118,7 @@ in float vOpacity;
 uniform vec3 uShadowColor;
 out vec4 oColor;
 void main() {
-  float a = vOpacity * (1.0 - smoothstep(0.2, 1.0, length(vCorner)));
+  float a = vOpacity * (1.0 - smoothstep(0.4, 1.0, length(vCorner)));
   if (a <= 0.003) discard;
   oColor = vec4(uShadowColor, a);
 }

@@ -99,14 +99,16 @@ TEST_F(RenderTest, ObjectsOutsideTheViewAreCulled) {
   EXPECT_EQ(Stats().culled, 2);
 }
 
-TEST_F(RenderTest, SkyGradientRunsFromHorizonUpToTop) {
+TEST_F(RenderTest, SkyGradientRunsFromHorizonUpToTopAndDownToBottom) {
   Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 1}, 90);
   cam->clearFlags = CameraClearFlags::Skybox;
   cam->skyHorizonColor = {1, 1, 1, 1};
   cam->skyTopColor = {0, 0, 1, 1};
+  cam->skyBottomColor = {1, 0, 0, 1};
   const Frame f = Draw();
-  EXPECT_TRUE(Near(f.At(80, 55), {1, 1, 1, 1}, 0.1f)) << Describe(f.At(80, 55));  // just below the horizon
-  EXPECT_TRUE(Near(f.At(80, 119), {0, 0, 1, 1}, 0.2f)) << Describe(f.At(80, 119));
+  EXPECT_TRUE(Near(f.At(80, 58), {1, 1, 1, 1}, 0.1f)) << Describe(f.At(80, 58));  // just below the horizon
+  EXPECT_TRUE(Near(f.At(80, 119), {0, 0, 1, 1}, 0.1f)) << Describe(f.At(80, 119));
+  EXPECT_TRUE(Near(f.At(80, 0), {1, 0, 0, 1}, 0.2f)) << Describe(f.At(80, 0));
 }
 
 TEST_F(RenderTest, FogFadesFarObjectsToTheFogColour) {
