@@ -369,7 +369,10 @@ void TweenManager::RunBatch(size_t& i, size_t count, float scaledDt, float unsca
           more = false;
           break;
         }
+        // Both ends of the transform: the pose at the front, and the cached-matrix state at the back
+        // that every setter checks. Only a hint: a wrong guess about the layout costs nothing.
         PrefetchForWrite(&tr->LocalPosition());
+        PrefetchForWrite(reinterpret_cast<const char*>(tr) + sizeof(Transform) - 1);
         h.position = position;
         if (flags & kReversed) t = 1.0f - t;
         // mix() gives exactly the start at 0 and exactly the end at 1; all four lanes at once,
