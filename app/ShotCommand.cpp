@@ -17,7 +17,7 @@ namespace {
 struct ShotOptions {
   std::string out;
   std::string size = "1080x1920";
-  long frames = 10;
+  long frames = 30;
   std::string scene;
   uint32_t seed = 1;
   std::string dataDir;
@@ -70,7 +70,7 @@ void AddShotCommand(CLI::App& cli, int& exitCode) {
   auto* cmd = cli.add_subcommand("shot", "Render a frame offscreen (no display needed) and write it as a PNG");
   cmd->add_option("--out", o->out, "PNG file to write")->required();
   cmd->add_option("--size", o->size, "Image size WxH (default 1080x1920)");
-  cmd->add_option("--frames", o->frames, "Frames to run; the last one is drawn (default 10)")->check(CLI::PositiveNumber);
+  cmd->add_option("--frames", o->frames, "Frames to run; the last one is drawn (default 30)")->check(CLI::PositiveNumber);
   cmd->add_option("--scene", o->scene, "Scene asset to open (default: the boot scene)");
   cmd->add_option("--seed", o->seed, "Seed of the run's random numbers (default 1)");
   cmd->add_option("--data-dir", o->dataDir, "Folder for the save file and settings (default $XDG_DATA_HOME/kelvana)");

@@ -99,7 +99,7 @@ GameObject* Fighter(int level, const Swatch& s, const Vector3& pos) {
   label->transform()->SetLocalPosition({0, 0.66f, -0.47f});
   auto* text = label->AddComponent<TextMesh>();
   text->text = std::to_string(level);
-  text->fontSize = level >= 100 ? 0.34f : level >= 10 ? 0.44f : 0.56f;
+  text->fontSize = level >= 100 ? 0.44f : level >= 10 ? 0.6f : 0.8f;
   text->color = {1, 1, 1, 1};
   text->outlineColor = {0.15f, 0.12f, 0.3f, 1};
   text->outlineWidth = 0.05f;
@@ -218,11 +218,11 @@ void BuildWorld() {
   // A bullet with a trail circling the fighters, and a confetti fountain.
   GameObject* bullet = Solid("Bullet", Mesh::Sphere(0.16f, 12, 8), Material::Create({1.0f, 0.95f, 0.4f, 1}, Material::Shader::Unlit), {0, 1, 0});
   auto* orbit = bullet->AddComponent<Orbit>();
-  orbit->centre = {0, 1.2f, 6.0f};
-  orbit->radius = 2.6f;
+  orbit->centre = {0, 1.5f, 6.3f};
+  orbit->radius = 1.6f;
   orbit->speed = 2.6f;
-  orbit->phase = 3.6f;
-  orbit->bob = 0.3f;
+  orbit->phase = -0.84f;  // half a second in (the default shot) it sweeps up the right side
+  orbit->bob = 0.2f;
   orbit->Place(0);
   auto* trail = bullet->AddComponent<TrailRenderer>();
   trail->time = 0.5f;
