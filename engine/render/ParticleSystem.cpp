@@ -32,6 +32,7 @@ void ParticleSystem::OnEnable() {
 void ParticleSystem::OnDisable() {
   RenderList<ParticleSystem>::Remove(slot_, [](ParticleSystem* p) -> long& { return p->slot_; });
   playing_ = false;
+  running_ = false;
   Clear();
 }
 
@@ -51,6 +52,7 @@ float ParticleSystem::Rand() {
 
 void ParticleSystem::Play() {
   playing_ = true;
+  running_ = true;
   time_ = 0;
   emitCarry_ = 0;
 }
@@ -96,13 +98,17 @@ void ParticleSystem::Spawn() {
 
 void ParticleSystem::Emit(int count) {
   for (int i = 0; i < count; ++i) Spawn();
+  if (count > 0) running_ = true;
 }
 
 void ParticleSystem::Update() {
   Simulate(Time::DeltaTime());
-  if (!IsAlive() && stopAction != StopAction::None) {
+  // The stop action follows the end of a run (played or emitted, then every particle gone), not
+  // a system that was never started.
+  if (running_ && !IsAlive()) {
+    running_ = false;
     if (stopAction == StopAction::Disable) gameObject()->SetActive(false);
-    else GameObject::Destroy(gameObject());
+    else if (stopAction == StopAction::Destroy) GameObject::Destroy(gameObject());
   }
 }
 

@@ -93,6 +93,7 @@ class ParticleSystem : public Behaviour {
 
   std::vector<Particle> particles_;
   bool playing_ = false;
+  bool running_ = false;  // played or emitted since the stop action last ran
   float time_ = 0;        // seconds into the current cycle
   float emitCarry_ = 0;   // fractional particles owed by the rate
   uint64_t rng_ = 0x9E3779B97F4A7C15ull;

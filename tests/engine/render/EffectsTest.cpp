@@ -87,6 +87,18 @@ TEST_F(EffectsTest, FinishedSystemDeactivatesItsObjectAndPlaysAgainWhenActivated
   Step(1);
   EXPECT_TRUE(ps->IsPlaying());
   EXPECT_EQ(ps->ParticleCount(), 5);
+  // A system that was never started does not count as finished.
+  GameObject* idle = GameObject::Create("idle");
+  idle->SetActive(false);
+  auto* quiet = idle->AddComponent<ParticleSystem>();
+  quiet->playOnAwake = false;
+  quiet->stopAction = ParticleSystem::StopAction::Disable;
+  idle->SetActive(true);
+  Step(2);
+  EXPECT_TRUE(idle->ActiveSelf());
+  quiet->Emit(3);  // ... but a one-off emission does, once its particles are gone
+  Step(90);
+  EXPECT_FALSE(idle->ActiveSelf());
   // A system that destroys its object when done.
   GameObject* once = GameObject::Create("once");
   MakeBurst(once, 3)->stopAction = ParticleSystem::StopAction::Destroy;
