@@ -17,18 +17,8 @@ void Transform::MarkDirty() {
   for (Transform* c : children_) c->MarkDirty();
 }
 
-void Transform::SetLocalPosition(const Vector3& p) {
-  localPosition_ = p;
-  MarkDirty();
-}
-
 void Transform::SetLocalRotation(const Quaternion& q) {
   localRotation_ = glm::normalize(q);
-  MarkDirty();
-}
-
-void Transform::SetLocalScale(const Vector3& s) {
-  localScale_ = s;
   MarkDirty();
 }
 

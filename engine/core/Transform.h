@@ -16,13 +16,20 @@ class Transform : public Component {
  public:
   // Local pose, relative to the parent.
   const Vector3& LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vector3& p);
+  void SetLocalPosition(const Vector3& p) {
+    // Inline: tweens and bullets move thousands of objects a frame through here.
+    localPosition_ = p;
+    if (!dirty_) MarkDirty();
+  }
   const Quaternion& LocalRotation() const { return localRotation_; }
   void SetLocalRotation(const Quaternion& q);
   Vector3 LocalEulerAngles() const { return math::EulerAngles(localRotation_); }
   void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(math::Euler(degrees)); }
   const Vector3& LocalScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& s);
+  void SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    if (!dirty_) MarkDirty();
+  }
 
   // World pose.
   Vector3 Position() const;
