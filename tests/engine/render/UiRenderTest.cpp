@@ -36,21 +36,17 @@ class UiRenderTest : public RenderTest {
 };
 
 TEST_F(UiRenderTest, AnchoredImagesKeepToTheirCornersOnScreensOfTwoShapes) {
-  // The canvas follows the width, so on the taller screen the top-right image moves up with the
-  // top edge while the bottom-left one stays at the bottom.
-  struct Case {
-    int w, h;
-  } cases[] = {{216, 384}, {216, 480}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
-    TearDown();
-    SetUp();
-    Resize(c.w, c.h);
-    Canvas* canvas = MakeCanvas();
-    const Vector2 size = canvas->CanvasSize();  // 1080 wide
-    MakeImage(canvas->transform(), {1, 1}, {200, 100}, {-40, -40}, {1, 0, 0, 1}, {1, 1});
-    MakeImage(canvas->transform(), {0, 0}, {300, 150}, {60, 60}, {0, 1, 0, 1}, {0, 0});
+  // The canvas follows the width, so when the window gets taller the top-right image moves up
+  // with the top edge while the bottom-left one stays at the bottom.
+  Resize(216, 384);
+  Canvas* canvas = MakeCanvas();
+  MakeImage(canvas->transform(), {1, 1}, {200, 100}, {-40, -40}, {1, 0, 0, 1}, {1, 1});
+  MakeImage(canvas->transform(), {0, 0}, {300, 150}, {60, 60}, {0, 1, 0, 1}, {0, 0});
+  for (int height : {384, 480}) {
+    SCOPED_TRACE(height);
+    Resize(216, height);
     const Frame f = Draw();
+    const Vector2 size = canvas->CanvasSize();  // 1080 wide
     // Inside, just within each image's far corner, and just outside it.
     EXPECT_TRUE(Near(f.At(Px(canvas, {size.x - 45, size.y - 45})), {1, 0, 0, 1}));
     EXPECT_TRUE(Near(f.At(Px(canvas, {size.x - 235, size.y - 135})), {1, 0, 0, 1}));
@@ -104,6 +100,25 @@ TEST_F(UiRenderTest, TextDrawsInsideItsRectangleAtItsAlignment) {
     }
     GameObject::DestroyImmediate(go);
   }
+}
+
+TEST_F(UiRenderTest, LongTextWrapsToTheWidthOfItsRectangle) {
+  Resize(270, 480);
+  Canvas* canvas = MakeCanvas();
+  GameObject* go = GameObject::Create("Label", canvas->transform());
+  go->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {500, 700});
+  auto* label = go->AddComponent<Label>();
+  label->text = "MERGE TWO EQUAL FIGHTERS";
+  label->fontSize = 90;
+  const Frame f = Draw();
+  const float s = canvas->ScaleFactor();
+  int minX = f.width, maxX = -1, minY = f.height, maxY = -1;
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x)
+      if (f.At(x, y).r > 0.5f) minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+  EXPECT_GE(minX, f.width / 2 - 250 * s - 1);
+  EXPECT_LE(maxX, f.width / 2 + 250 * s + 1);
+  EXPECT_GT(maxY - minY, 2.5f * 90 * s) << "at least three short lines, not one long one";
 }
 
 TEST_F(UiRenderTest, FillAmountCutsTheImageWhereItShould) {
