@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/shell/ShellContent.h"
+#include "content/showcase/Showcase.h"
 #include "content/sounds/Sounds.h"
 #include "content/tweendemo/TweenDemoContent.h"
 
@@ -13,6 +14,7 @@ void RegisterAll() {
   RegisterSounds();
   RegisterShell();
   RegisterTweenDemo();
+  RegisterShowcase();
 }
 
 }  // namespace content

@@ -87,11 +87,13 @@ bool EventSystem::IsPointerOverObject(int pointerId) const {
 
 void EventSystem::Process() {
   Input& in = World::Current().GetInput();
-  // The mouse.
+  // The mouse, unless it only echoes the first finger (that finger is routed below).
   PointerState& m = pointers_[-1];
-  if (in.MouseDownThisFrame()) Press(m, -1, in.Mouse());
-  if (m.pressed && in.MouseMovedThisFrame()) Move(m, in.Mouse());
-  if (m.pressed && in.MouseUpThisFrame()) Release(m, in.Mouse());
+  if (!in.MouseFromTouch()) {
+    if (in.MouseDownThisFrame()) Press(m, -1, in.Mouse());
+    if (m.pressed && in.MouseMovedThisFrame()) Move(m, in.Mouse());
+    if (m.pressed && in.MouseUpThisFrame()) Release(m, in.Mouse());
+  }
   // Touches.
   for (const Touch& t : in.TouchList()) {
     PointerState& s = pointers_[t.fingerId];

@@ -54,6 +54,7 @@ void Input::BeginFrame() {
   for (const InputEvent& e : queued_) {
     switch (e.type) {
       case InputEvent::Type::MouseDown:
+        mouseFromTouch_ = false;
         mouse_ = e.position;
         if (!mouseHeld_) mouseDown_ = true;
         mouseHeld_ = true;
@@ -119,6 +120,29 @@ void Input::BeginFrame() {
     }
   }
   queued_.clear();
+  SimulateMouseWithFirstFinger();
+}
+
+void Input::SimulateMouseWithFirstFinger() {
+  // As on a phone, the first finger also answers the mouse queries (button 0 and position), so
+  // a rule written against either reads the same finger.
+  for (const Touch& t : touches_) {
+    if (t.fingerId != 0) continue;
+    const bool down = t.phase == TouchPhase::Began || (t.phase == TouchPhase::Ended && !mouseHeld_);
+    if (down) {
+      mouseFromTouch_ = true;
+      mouseDown_ = true;
+      mouseHeld_ = true;
+    }
+    if (!mouseFromTouch_) return;
+    if (t.position != mouse_) mouseMoved_ = true;
+    mouse_ = t.position;
+    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+      if (mouseHeld_) mouseUp_ = true;
+      mouseHeld_ = false;
+    }
+    return;
+  }
 }
 
 int Input::TouchCount() { return static_cast<int>(Current().touches_.size()); }

@@ -64,18 +64,23 @@ class Input {
   bool MouseUpThisFrame() const { return mouseUp_; }
   bool MouseMovedThisFrame() const { return mouseMoved_; }
   bool FocusLostThisFrame() const { return focusLost_; }
+  /// True while the mouse queries are driven by the first finger rather than a real mouse; the
+  /// event system then routes the finger's touch, not the mouse, so nothing is pressed twice.
+  bool MouseFromTouch() const { return mouseFromTouch_; }
 
  private:
   struct KeyState {
     bool held = false, down = false, up = false;
   };
   KeyState& Key(KeyCode k) { return keys_[static_cast<size_t>(k)]; }
+  void SimulateMouseWithFirstFinger();
 
   std::vector<InputEvent> queued_;
   std::vector<Touch> touches_;
   std::vector<int> backendFingers_;  // backend finger id per touch slot
   Vector2 mouse_{0, 0};
   bool mouseHeld_ = false, mouseDown_ = false, mouseUp_ = false, mouseMoved_ = false, focusLost_ = false;
+  bool mouseFromTouch_ = false;
   KeyState keys_[16]{};
   int screenWidth_ = 1080;
   int screenHeight_ = 1920;

@@ -55,21 +55,7 @@ Color ButtonTint(const Graphic* g) {
 void Renderer::Impl::GatherUi() {
   uiQuads.clear();
   canvases.clear();
-  // A canvas installs the UI layout step when it wakes; until one has, there is nothing to look
-  // for, and the search through every object is skipped.
-  World& world = World::Current();
-  if (!world.Hooks().uiLayout) return;
-  for (const auto& go : world.Objects()) {
-    if (go->IsDestroying() || !go->ActiveInHierarchy()) continue;
-    for (const auto& c : go->Components()) {
-      if (typeid(*c) != typeid(Canvas)) continue;
-      auto* canvas = static_cast<Canvas*>(c.get());
-      if (canvas->Enabled() && canvas->IsRootCanvas()) canvases.push_back(canvas);
-    }
-  }
-  // Sorting order, ties in the order found (insertion sort: stable and allocation-free).
-  for (size_t i = 1; i < canvases.size(); ++i)
-    for (size_t j = i; j > 0 && canvases[j]->sortingOrder < canvases[j - 1]->sortingOrder; --j) std::swap(canvases[j], canvases[j - 1]);
+  Canvas::RootCanvasesInDrawOrder(canvases);
   for (Canvas* canvas : canvases) {
     graphics.clear();
     const Vector2 canvasSize = canvas->CanvasSize();  // a root canvas covers the screen, centred on its origin

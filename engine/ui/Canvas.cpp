@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -17,8 +18,29 @@ void Canvas::Awake() {
   w.GetEventSystem().InstallRaycaster("ui", std::make_unique<UIRaycaster>());
   if (!w.Hooks().uiLayout)
     w.Hooks().uiLayout = [] {
-      for (Canvas* c : UIRaycaster::RootCanvasesInDrawOrder()) RectTransform::SyncTree(c->transform());
+      for (Canvas* c : ActiveCanvases())
+        if (c->IsRootCanvas()) RectTransform::SyncTree(c->transform());
     };
+}
+
+namespace {
+std::vector<Canvas*>& Active() {
+  static std::vector<Canvas*> active;
+  return active;
+}
+}  // namespace
+
+void Canvas::OnEnable() { Active().push_back(this); }
+void Canvas::OnDisable() { std::erase(Active(), this); }
+const std::vector<Canvas*>& Canvas::ActiveCanvases() { return Active(); }
+
+void Canvas::RootCanvasesInDrawOrder(std::vector<Canvas*>& out) {
+  out.clear();
+  for (Canvas* c : Active())
+    if (c->IsRootCanvas()) out.push_back(c);
+  // Insertion sort: stable and allocation-free.
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j) std::swap(out[j], out[j - 1]);
 }
 
 bool Canvas::IsRootCanvas() const {

@@ -2,6 +2,8 @@
 // A UI canvas drawn over the 3D scene. A root canvas scales its reference resolution to the
 // screen: scale = (W/Rw)^(1-m) * (H/Rh)^m, canvas size = screen / scale (m = 0 follows the width).
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
@@ -15,6 +17,13 @@ class Canvas : public Behaviour {
   int sortingOrder = 0;
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  /// Canvases that are enabled and active in the hierarchy, in the order they became so. Kept up
+  /// to date by the lifecycle, so the UI passes never search every object for canvases.
+  static const std::vector<Canvas*>& ActiveCanvases();
+  /// The active root canvases in drawing order (sorting order; ties in activation order).
+  static void RootCanvasesInDrawOrder(std::vector<Canvas*>& out);
   /// True unless another canvas lies above this one.
   bool IsRootCanvas() const;
   float ScaleFactor() const;

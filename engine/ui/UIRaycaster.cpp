@@ -19,10 +19,7 @@ void Collect(Transform* t, std::vector<Graphic*>& out) {
 
 std::vector<Canvas*> UIRaycaster::RootCanvasesInDrawOrder() {
   std::vector<Canvas*> canvases;
-  for (Canvas* c : World::Current().FindObjectsOfType<Canvas>())
-    if (c->Enabled() && c->IsRootCanvas()) canvases.push_back(c);
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  Canvas::RootCanvasesInDrawOrder(canvases);
   return canvases;
 }
 
