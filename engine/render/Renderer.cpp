@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/render/AdOverlay.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -345,6 +346,7 @@ void Renderer::Impl::Render(int width, int height) {
   for (Camera* c : cameras) DrawCamera(c);
   const auto t0 = Clock::now();
   GatherUi();
+  AdOverlay::Gather(width, height, uiQuads, glyphs);  // ads and toasts lie over every canvas
   const auto t1 = Clock::now();
   SubmitUi(width, height);
   stats.buildMicros += Micros(t0, t1);

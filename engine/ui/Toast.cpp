@@ -55,6 +55,13 @@ std::optional<std::string> Toast::Current() {
   return q.front().text;
 }
 
+double Toast::CurrentTimeLeft() {
+  const double now = Now();
+  const auto& q = S().queue;
+  if (q.empty() || q.front().start > now) return 0;
+  return q.front().end - now;
+}
+
 std::vector<std::string> Toast::Queued() {
   Now();
   std::vector<std::string> out;

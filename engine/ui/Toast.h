@@ -21,6 +21,8 @@ class Toast {
   static void Show(const std::string& text, Length length = Length::Short);
   /// The message on screen now, or none.
   static std::optional<std::string> Current();
+  /// Seconds the message on screen now stays there; 0 when none is on screen.
+  static double CurrentTimeLeft();
   /// Messages on screen or waiting, the one on screen first.
   static std::vector<std::string> Queued();
   /// Every message shown since the last Clear, oldest first.
