@@ -2,6 +2,7 @@
 
 #include "content/Content.h"
 #include "engine/core/Log.h"
+#include "engine/render/AdOverlay.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 
@@ -15,6 +16,8 @@ Session::Session(const SessionOptions& options) : options_(options) {
 
   world_ = std::make_unique<engine::World>(engine::WorldOptions{options.seed});
   world_->GetInput().SetScreenSize(options.width, options.height);
+  // Ads on screen take the player's presses before the game does, in every host.
+  engine::AdOverlay::Install(*world_);
   content::RegisterAll();
   const std::string first = options.scene.empty() ? "GameManager" : options.scene;
   engine::Log::Info("Opening scene '" + first + "'");

@@ -20,7 +20,6 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
-#include "engine/render/AdOverlay.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
 
@@ -278,7 +277,6 @@ int RunWindow(const SessionOptions& options) {
     if (auto device = engine::CreateSdlMixerBackend()) engine::AudioBackend::Install(std::move(device));
     EventPump pump(win.window, session->World().GetInput());
     renderer->Attach(session->World());
-    engine::AdOverlay::Install(session->World());  // the player's presses reach the ads on screen first
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/render/AdOverlay.h"
 #include "engine/ui/UIRaycaster.h"
 #include "game/services/Preference.h"
 
@@ -61,6 +62,8 @@ void Utils::Vibrate(VibrationLevel level) {
 namespace {
 
 bool OverUserInterface(const engine::Vector2& screenPoint) {
+  // A full-screen ad or an ad view lies above every canvas.
+  if (engine::AdOverlay::Covers(screenPoint)) return true;
   std::vector<engine::RaycastResult> hits;
   engine::UIRaycaster().Raycast(screenPoint, hits);
   for (const auto& h : hits)
