@@ -1,0 +1,129 @@
+#pragma once
+// Runs an animator controller (engine/anim/AnimatorController.h) on an object: one current state
+// with its own clock, parameters, and transitions fired by triggers, conditions or the end of a
+// state. It moves nothing: a renderer or a game component reads the state and its time (or
+// listens to onPose) and poses the model itself.
+//
+// Timing: the animator steps in LateUpdate, after every Update, by the scaled frame time × speed
+// × the state's speed (the unscaled time when useUnscaledTime is set). A trigger set during
+// Update is therefore taken in the same frame; one set in LateUpdate may wait for the next.
+// Per step: the clock advances, the events the clock passed are raised, then at most one
+// transition fires: any-state transitions first, then the current state's, each list in the
+// order authored. A trigger stays set until a transition consumes it or ResetTrigger clears it.
+//
+// Disabling the animator (or deactivating its object) freezes it; enabling it again restarts it
+// at the entry state with default parameters, unless keepStateOnDisable is set.
+//
+// Names the controller lacks (parameters, states) are warned about once per controller and
+// name, and otherwise ignored.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Component.h"
+#include "engine/core/EventList.h"
+
+namespace engine {
+
+/// A state as the animator is playing it.
+struct AnimatorStateInfo {
+  std::string_view name;     // empty when there is no state; valid while the controller lives
+  float normalizedTime = 0;  // cycles played: grows past 1 (the integer part counts loops)
+  float length = 0;          // seconds per cycle
+  bool loop = false;
+  bool IsName(std::string_view n) const { return !name.empty() && name == n; }
+  /// Position within the current cycle, 0..1; a non-looping state rests at 1 once played.
+  float Phase() const;
+};
+
+/// What a model should show: the current state, and the state fading out during a cross-fade.
+struct AnimatorPose {
+  AnimatorStateInfo current;
+  AnimatorStateInfo previous;  // name empty when no cross-fade runs
+  float weight = 1;            // weight of `current`: 0 at the start of a fade, 1 when none
+};
+
+class Animator : public Behaviour {
+ public:
+  /// Multiplies every state's clock; 0 freezes, negative counts as 0.
+  float speed = 1;
+  /// Step with the unscaled frame time (animations that play while the game is paused).
+  bool useUnscaledTime = false;
+  /// Keep state and parameters across disable and enable.
+  bool keepStateOnDisable = false;
+
+  /// Raised for each event the clock passes, in time order (several times if it loops past).
+  EventList<const AnimationEvent&> onEvent;
+  /// Raised after every step with the pose to show.
+  EventList<const AnimatorPose&> onPose;
+
+  /// Runs the controller registered under `name` from its entry state. Logs an error and keeps
+  /// the current controller when there is none by that name.
+  bool SetController(const std::string& name);
+  /// Runs `graph` (nullptr detaches) from its entry state with default parameters.
+  void SetController(std::shared_ptr<const AnimatorGraph> graph);
+  const AnimatorGraph* Controller() const { return graph_.get(); }
+
+  // Parameters. A name the controller lacks, or of another type, is warned about once.
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
+  void SetBool(std::string_view name, bool value);
+  bool GetBool(std::string_view name) const;
+  void SetFloat(std::string_view name, float value);
+  float GetFloat(std::string_view name) const;
+  void SetInteger(std::string_view name, int value);
+  int GetInteger(std::string_view name) const;
+  /// Whether a trigger is set and not yet consumed.
+  bool IsTriggerSet(std::string_view name) const;
+
+  /// Jumps to `state` at once, its clock at `normalizedTime` (no cross-fade, triggers kept).
+  void Play(std::string_view state, float normalizedTime = 0);
+  /// The same; there is one layer, 0, and any other is warned about and ignored.
+  void Play(std::string_view state, int layer, float normalizedTime);
+
+  /// Name of the current state, empty without a controller.
+  const std::string& GetCurrentStateName() const;
+  /// True when the current state is `name`. Warns once when the controller has no such state.
+  bool IsInState(std::string_view name) const;
+  AnimatorStateInfo GetCurrentStateInfo() const;
+  float NormalizedTime() const { return time_; }
+  /// True while a cross-fade into the current state runs.
+  bool IsInTransition() const { return previous_ >= 0; }
+  AnimatorPose Pose() const;
+
+  /// Advances by `seconds` of animation time (before the state's own speed): clock, events, one
+  /// transition. LateUpdate calls it; tools and tests may call it directly.
+  void Step(float seconds);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void LateUpdate() override;
+
+ private:
+  int Parameter(std::string_view name, AnimatorParameterType type) const;
+  void Warn(const std::string& key, const std::string& text) const;
+  void ResetToEntry();
+  void Enter(int state, float normalizedTime, float fade);
+  void RaiseEvents(float from, float to);
+  bool TryTransition(int index, float previousTime);
+  bool ConditionsHold(const AnimatorGraph::Transition& t) const;
+  AnimatorStateInfo Info(int state, float time) const;
+
+  std::shared_ptr<const AnimatorGraph> graph_;
+  std::vector<float> values_;  // one per parameter; triggers and bools are 0 or 1
+  int state_ = -1;
+  float time_ = 0;      // normalised time of the current state
+  bool freshEntry_ = false;  // no step since entering: events at the entry time are still due
+  unsigned entries_ = 0;     // counts state entries, so a step notices a listener's jump
+  int previous_ = -1;  // state being faded out, or -1
+  float previousTime_ = 0;
+  float fadeElapsed_ = 0;
+  float fadeDuration_ = 0;
+  bool wasDisabled_ = false;
+  mutable bool warnedNoController_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,163 @@
+#pragma once
+// The data an Animator runs: named states with a length and a loop flag, parameters (triggers,
+// bools, floats, integers) and the transitions between states. A controller is authored as a
+// plain description (AnimatorController), checked and compiled once into an AnimatorGraph, and
+// registered by name so templates can refer to it. Many animators share one graph.
+//
+// Our models are procedural, so a state carries no motion: it is a name, a clock and a few
+// timed events. Whatever poses the model reads the state and its time from the Animator.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace engine {
+
+enum class AnimatorParameterType { Float, Int, Bool, Trigger };
+
+/// A named value the transitions test. Triggers and bools hold 0 or 1.
+struct AnimatorParameter {
+  std::string name;
+  AnimatorParameterType type = AnimatorParameterType::Trigger;
+  float defaultValue = 0;
+};
+
+enum class AnimatorConditionMode {
+  If,        // bool true, or trigger set
+  IfNot,     // bool false
+  Greater,   // float or int above threshold
+  Less,      // float or int below threshold
+  Equals,    // int equal to threshold
+  NotEqual,  // int different from threshold
+};
+
+struct AnimatorCondition {
+  std::string parameter;
+  AnimatorConditionMode mode = AnimatorConditionMode::If;
+  float threshold = 0;
+};
+
+/// A call an animation makes at a point of its state (a footstep, a hit frame, a collider switch).
+struct AnimationEvent {
+  float time = 0;  // normalised, 0..1 within one cycle of the state
+  std::string function;
+  float floatParameter = 0;
+  std::string stringParameter;
+};
+
+struct AnimatorStateDesc {
+  std::string name;
+  float length = 1;  // seconds of one cycle at speed 1; must be positive
+  bool loop = true;
+  float speed = 1;  // multiplies the animator's speed while in this state
+  std::vector<AnimationEvent> events;
+};
+
+struct AnimatorTransitionDesc {
+  std::string from;  // empty: from any state
+  std::string to;
+  /// All must hold. Trigger conditions consume their trigger when the transition fires.
+  std::vector<AnimatorCondition> conditions;
+  /// Also require the source state's normalised time to reach exitTime (1 = its end).
+  bool hasExitTime = false;
+  float exitTime = 1;
+  /// Cross-fade length in seconds, reported to pose listeners; the state switch itself is instant.
+  float duration = 0;
+  /// Normalised time the destination starts at.
+  float offset = 0;
+  /// Any-state transitions only: may re-enter the state the animator is already in.
+  bool canTransitionToSelf = true;
+};
+
+/// An authored controller. The Add helpers return *this so a controller reads as one expression.
+struct AnimatorController {
+  std::vector<AnimatorParameter> parameters;
+  std::vector<AnimatorStateDesc> states;
+  std::vector<AnimatorTransitionDesc> transitions;
+  std::string entryState;  // empty: the first state
+
+  AnimatorController& AddState(std::string name, float length = 1, bool loop = true, float speed = 1);
+  /// Declares a parameter; a second declaration of the same name is ignored.
+  AnimatorController& AddParameter(std::string name, AnimatorParameterType type, float defaultValue = 0);
+  AnimatorController& AddTransition(AnimatorTransitionDesc transition);
+  /// from → to when `trigger` is set (declares the trigger). An empty `from` means any state.
+  AnimatorController& AddTriggerTransition(std::string from, std::string to, std::string trigger,
+                                           float duration = 0);
+  /// Any state → to when `trigger` is set, including re-entering `to` itself.
+  AnimatorController& AddAnyStateTransition(std::string to, std::string trigger, float duration = 0);
+  /// from → to once `from` has played to its end (for a looping state, at the end of each cycle).
+  AnimatorController& AddExitTransition(std::string from, std::string to, float duration = 0);
+  AnimatorController& AddEvent(const std::string& state, float time, std::string function,
+                               float floatParameter = 0);
+};
+
+/// A checked controller with names resolved to indices, shared by every animator that runs it.
+class AnimatorGraph {
+ public:
+  struct Condition {
+    int parameter;
+    AnimatorConditionMode mode;
+    float threshold;
+  };
+  struct Transition {
+    int from;  // -1: any state
+    int to;
+    std::vector<Condition> conditions;
+    bool hasExitTime;
+    float exitTime;
+    float duration;
+    float offset;
+    bool canTransitionToSelf;
+  };
+  struct State {
+    std::string name;
+    float length;
+    bool loop;
+    float speed;
+    std::vector<AnimationEvent> events;  // sorted by time
+    std::vector<int> transitions;            // indices into transitions(), declaration order
+  };
+
+  /// Checks `desc` and resolves its names. Throws std::invalid_argument naming the controller
+  /// and the fault (unknown state or parameter, duplicate state, bad length or time).
+  AnimatorGraph(std::string name, const AnimatorController& desc);
+
+  const std::string& Name() const { return name_; }
+  const std::vector<State>& States() const { return states_; }
+  const std::vector<Transition>& Transitions() const { return transitions_; }
+  const std::vector<AnimatorParameter>& Parameters() const { return parameters_; }
+  const std::vector<int>& AnyStateTransitions() const { return anyState_; }
+  int EntryState() const { return entry_; }
+  /// Index of a state or parameter, or -1.
+  int FindState(std::string_view name) const;
+  int FindParameter(std::string_view name) const;
+
+  /// True the first time a given fault is reported for this graph: each unknown name is warned
+  /// about once, however many animators run the graph and however often they ask.
+  bool FirstReport(const std::string& key) const { return reported_.insert(key).second; }
+
+ private:
+  std::string name_;
+  std::vector<State> states_;
+  std::vector<Transition> transitions_;
+  std::vector<AnimatorParameter> parameters_;
+  std::vector<int> anyState_;
+  int entry_ = 0;
+  mutable std::unordered_set<std::string> reported_;
+};
+
+/// Controllers by name, as templates refer to them.
+class AnimatorControllers {
+ public:
+  /// Compiles and stores `controller` under `name`, replacing an earlier one (animators already
+  /// running the old graph keep it). Throws std::invalid_argument when the controller is faulty.
+  static std::shared_ptr<const AnimatorGraph> Register(const std::string& name, const AnimatorController& controller);
+  static bool Has(const std::string& name);
+  /// The graph registered under `name`, or nullptr.
+  static std::shared_ptr<const AnimatorGraph> Get(const std::string& name);
+  static std::vector<std::string> Names();
+};
+
+}  // namespace engine

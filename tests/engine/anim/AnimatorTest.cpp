@@ -1,0 +1,316 @@
+// The animator as fighters use it: trigger-driven states, states that end on their own, timed
+// events, parameters with conditions, and forgiving handling of names a controller lacks.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace engine {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+// Idle ⇄ Run on triggers, Attack plays once and falls back to Idle, Die from anywhere.
+AnimatorController FighterController() {
+  AnimatorController c;
+  c.AddState("Idle", 1.0f)
+      .AddState("Run", 0.5f)
+      .AddState("Attack", 0.5f, /*loop=*/false)
+      .AddState("Die", 1.0f, /*loop=*/false)
+      .AddTriggerTransition("Idle", "Run", "Run")
+      .AddTriggerTransition("Run", "Idle", "Idle")
+      .AddTriggerTransition("Idle", "Attack", "Attack")
+      .AddTriggerTransition("Run", "Attack", "Attack")
+      .AddExitTransition("Attack", "Idle");
+  AnimatorTransitionDesc die;
+  die.to = "Die";
+  die.conditions = {{"Die", AnimatorConditionMode::If, 0}};
+  die.canTransitionToSelf = false;
+  c.AddParameter("Die", AnimatorParameterType::Trigger).AddTransition(die);
+  return c;
+}
+
+struct AnimatorTest : ::testing::Test {
+  World world;
+  std::shared_ptr<const AnimatorGraph> graph = std::make_shared<AnimatorGraph>("Fighter", FighterController());
+
+  Animator* Make(const std::string& name = "fighter") {
+    auto* a = GameObject::Create(name)->AddComponent<Animator>();
+    a->SetController(graph);
+    return a;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world.Frame(kFrame);
+  }
+};
+
+TEST_F(AnimatorTest, TriggersMoveBetweenStatesAndAreConsumed) {
+  Animator* a = Make();
+  EXPECT_TRUE(a->IsInState("Idle")) << "the entry state is current as soon as the controller is set";
+
+  struct Step {
+    const char* trigger;
+    const char* expected;
+    bool consumed;
+  };
+  const Step steps[] = {
+      {"Run", "Run", true},   {"Idle", "Idle", true}, {"Run", "Run", true}, {"Die", "Die", true},
+      {"Die", "Die", false},  // an any-state transition barred from re-entering its state
+      {"Run", "Die", false},  // Die has no way out
+  };
+  for (const auto& s : steps) {
+    a->SetTrigger(s.trigger);
+    Frames(1);
+    EXPECT_EQ(a->GetCurrentStateName(), s.expected) << "after trigger " << s.trigger;
+    EXPECT_EQ(a->IsTriggerSet(s.trigger), !s.consumed) << "after trigger " << s.trigger;
+  }
+}
+
+TEST_F(AnimatorTest, UnusedTriggerWaitsUntilATransitionTakesItOrItIsReset) {
+  Animator* a = Make();
+  a->SetTrigger("Idle");  // nothing leaves Idle on "Idle"
+  Frames(3);
+  EXPECT_TRUE(a->IsInState("Idle"));
+  EXPECT_TRUE(a->IsTriggerSet("Idle"));
+  a->SetTrigger("Run");
+  Frames(1);
+  EXPECT_TRUE(a->IsInState("Run"));
+  Frames(1);
+  EXPECT_TRUE(a->IsInState("Idle")) << "the pending trigger fires from the new state";
+
+  a->SetTrigger("Run");
+  a->ResetTrigger("Run");
+  Frames(2);
+  EXPECT_TRUE(a->IsInState("Idle"));
+}
+
+TEST_F(AnimatorTest, NonLoopingStateEndsIntoItsExitTransition) {
+  Animator* a = Make();
+  a->SetTrigger("Attack");
+  Frames(1);
+  ASSERT_TRUE(a->IsInState("Attack"));
+  Frames(28);  // 0.47 s of a 0.5 s state
+  EXPECT_TRUE(a->IsInState("Attack"));
+  EXPECT_NEAR(a->NormalizedTime(), 28.0 / 30, 1e-3);
+  Frames(3);
+  EXPECT_TRUE(a->IsInState("Idle"));
+
+  // Speed scales the clock.
+  a->speed = 2;
+  a->SetTrigger("Attack");
+  Frames(1);
+  Frames(14);
+  EXPECT_TRUE(a->IsInState("Attack"));
+  Frames(2);
+  EXPECT_TRUE(a->IsInState("Idle"));
+
+  // Time played past the end carries into the next state.
+  a->SetTrigger("Attack");
+  Frames(1);
+  a->Step(0.6f);
+  EXPECT_TRUE(a->IsInState("Idle"));
+  EXPECT_NEAR(a->NormalizedTime(), 0.1f, 1e-4);
+}
+
+TEST_F(AnimatorTest, LoopingStateWrapsAndReportsItsPhase) {
+  Animator* a = Make();
+  a->SetTrigger("Run");
+  Frames(1);
+  std::vector<float> phases;
+  a->onPose.AddListener([&](const AnimatorPose& p) {
+    EXPECT_TRUE(p.current.IsName("Run"));
+    phases.push_back(p.current.Phase());
+  });
+  Frames(45);  // 0.75 s of a 0.5 s loop
+  EXPECT_TRUE(a->IsInState("Run"));
+  EXPECT_NEAR(a->NormalizedTime(), 1.5f, 1e-3);
+  EXPECT_NEAR(phases.back(), 0.5f, 1e-3);
+  for (float p : phases) EXPECT_TRUE(p >= 0 && p < 1);
+}
+
+TEST_F(AnimatorTest, EventsFireAsTheClockPassesThem) {
+  AnimatorController c;
+  c.AddState("Jump", 1.0f, false).AddState("Run", 0.5f);
+  c.AddExitTransition("Jump", "Run");
+  c.AddEvent("Jump", 0.0f, "Start").AddEvent("Jump", 0.25f, "OffBox").AddEvent("Jump", 0.75f, "OnBox");
+  c.AddEvent("Run", 0.5f, "Step", 2.5f);
+  auto* a = GameObject::Create("jumper")->AddComponent<Animator>();
+  a->SetController(std::make_shared<AnimatorGraph>("Jumper", c));
+  std::vector<std::string> calls;
+  a->onEvent.AddListener([&](const AnimationEvent& e) {
+    calls.push_back(e.function);
+    if (e.function == "Step") {
+      EXPECT_FLOAT_EQ(e.floatParameter, 2.5f);
+    }
+  });
+
+  Frames(60 + 60);  // the whole jump, then 1 s of running: two cycles of the loop
+  const std::vector<std::string> expected{"Start", "OffBox", "OnBox", "Step", "Step"};
+  EXPECT_EQ(calls, expected);
+
+  // One long step over a loop raises the event once per cycle it covers.
+  calls.clear();
+  a->Step(1.0f);
+  EXPECT_EQ(calls.size(), 2u);
+}
+
+TEST_F(AnimatorTest, ConditionsOnParameters) {
+  AnimatorController c;
+  c.AddState("A").AddState("B");
+  c.AddParameter("grounded", AnimatorParameterType::Bool, 1)
+      .AddParameter("speed", AnimatorParameterType::Float)
+      .AddParameter("combo", AnimatorParameterType::Int);
+  AnimatorTransitionDesc ab;
+  ab.from = "A";
+  ab.to = "B";
+  ab.conditions = {{"grounded", AnimatorConditionMode::If, 0},
+                   {"speed", AnimatorConditionMode::Greater, 0.5f},
+                   {"combo", AnimatorConditionMode::Equals, 2}};
+  c.AddTransition(ab);
+  auto graphAB = std::make_shared<AnimatorGraph>("AB", c);
+
+  struct Case {
+    bool grounded;
+    float speed;
+    int combo;
+    bool moves;
+  };
+  const Case cases[] = {
+      {true, 1.0f, 2, true},    // all hold
+      {false, 1.0f, 2, false},  // bool false
+      {true, 0.5f, 2, false},   // not strictly greater
+      {true, 1.0f, 3, false},   // other integer
+  };
+  for (const auto& k : cases) {
+    auto* a = GameObject::Create("a")->AddComponent<Animator>();
+    a->SetController(graphAB);
+    EXPECT_TRUE(a->GetBool("grounded")) << "defaults apply";
+    a->SetBool("grounded", k.grounded);
+    a->SetFloat("speed", k.speed);
+    a->SetInteger("combo", k.combo);
+    Frames(1);
+    EXPECT_EQ(a->IsInState("B"), k.moves) << k.grounded << " " << k.speed << " " << k.combo;
+    EXPECT_EQ(a->GetInteger("combo"), k.combo);
+  }
+}
+
+TEST_F(AnimatorTest, UnknownNamesWarnOncePerControllerAndDoNothing) {
+  LogCapture log;
+  Animator* a = Make("a");
+  Animator* b = Make("b");
+  for (int i = 0; i < 3; ++i) {
+    a->SetTrigger("Fly");
+    b->SetTrigger("Fly");
+    EXPECT_FALSE(a->IsInState("Flying"));
+    b->Play("Flying");
+    a->SetBool("Run", true);  // a trigger, not a bool
+  }
+  Frames(1);
+  EXPECT_EQ(log.Count("no parameter 'Fly'"), 1u);
+  EXPECT_EQ(log.Count("no state 'Flying'"), 1u);
+  EXPECT_EQ(log.Count("'Run'"), 1u);
+  EXPECT_TRUE(a->IsInState("Idle"));
+  EXPECT_TRUE(b->IsInState("Idle"));
+  EXPECT_FALSE(a->IsTriggerSet("Run"));
+
+  // A controller-less animator answers with empty values and one warning.
+  auto* bare = GameObject::Create("bare")->AddComponent<Animator>();
+  bare->SetTrigger("Run");
+  bare->SetTrigger("Idle");
+  EXPECT_EQ(bare->GetCurrentStateName(), "");
+  EXPECT_EQ(log.Count("'bare' has no controller"), 1u);
+}
+
+TEST_F(AnimatorTest, PlayJumpsToAStateAtAGivenTime) {
+  Animator* a = Make();
+  a->Play("Run", 0, 0.4f);
+  EXPECT_TRUE(a->IsInState("Run"));
+  EXPECT_FLOAT_EQ(a->NormalizedTime(), 0.4f);
+  Frames(3);  // 0.05 s of a 0.5 s loop
+  EXPECT_NEAR(a->NormalizedTime(), 0.5f, 1e-4);
+}
+
+TEST_F(AnimatorTest, ReenablingRestartsAtEntryUnlessStateIsKept) {
+  for (bool keep : {false, true}) {
+    Animator* a = Make();
+    a->keepStateOnDisable = keep;
+    a->SetTrigger("Run");
+    Frames(1);
+    a->SetTrigger("Attack");  // pending while disabled
+    a->SetEnabled(false);
+    Frames(10);
+    EXPECT_TRUE(a->IsInState("Run")) << "a disabled animator is frozen";
+    a->SetEnabled(true);
+    EXPECT_EQ(a->GetCurrentStateName(), keep ? "Run" : "Idle");
+    EXPECT_EQ(a->IsTriggerSet("Attack"), keep);
+  }
+}
+
+TEST_F(AnimatorTest, CrossFadeReportsBothStatesAndAWeight) {
+  AnimatorController c;
+  c.AddState("Idle").AddState("Run").AddTriggerTransition("Idle", "Run", "Run", /*duration=*/0.2f);
+  auto* a = GameObject::Create("a")->AddComponent<Animator>();
+  a->SetController(std::make_shared<AnimatorGraph>("Fade", c));
+  a->SetTrigger("Run");
+  Frames(1);
+  Frames(6);  // 0.1 s into the fade
+  AnimatorPose pose = a->Pose();
+  EXPECT_TRUE(a->IsInTransition());
+  EXPECT_TRUE(pose.current.IsName("Run"));
+  EXPECT_TRUE(pose.previous.IsName("Idle"));
+  EXPECT_NEAR(pose.weight, 0.5f, 1e-3);
+  Frames(7);
+  EXPECT_FALSE(a->IsInTransition());
+  EXPECT_FLOAT_EQ(a->Pose().weight, 1.0f);
+}
+
+TEST(AnimatorControllersTest, RegistryAndValidation) {
+  World world;
+  AnimatorControllers::Register("TestFighter", FighterController());
+  EXPECT_TRUE(AnimatorControllers::Has("TestFighter"));
+  auto* a = GameObject::Create("a")->AddComponent<Animator>();
+  EXPECT_TRUE(a->SetController("TestFighter"));
+  EXPECT_TRUE(a->IsInState("Idle"));
+
+  LogCapture log;
+  EXPECT_FALSE(a->SetController("NoSuchController"));
+  EXPECT_TRUE(log.Contains("NoSuchController"));
+  EXPECT_TRUE(a->IsInState("Idle")) << "an unknown name keeps the controller";
+
+  struct Bad {
+    const char* fault;
+    AnimatorController controller;
+  };
+  std::vector<Bad> bad;
+  bad.push_back({"no states", AnimatorController{}});
+  bad.push_back({"unknown state 'Nowhere'", AnimatorController{}.AddState("A").AddTriggerTransition("A", "Nowhere", "t")});
+  bad.push_back({"twice", AnimatorController{}.AddState("A").AddState("A")});
+  bad.push_back({"positive length", AnimatorController{}.AddState("A", 0)});
+  AnimatorTransitionDesc always;
+  always.from = "A";
+  always.to = "A";
+  bad.push_back({"neither a condition", AnimatorController{}.AddState("A").AddTransition(always)});
+  AnimatorController badEntry = AnimatorController{}.AddState("A");
+  badEntry.entryState = "B";
+  bad.push_back({"entry state 'B'", badEntry});
+  for (const auto& b : bad) {
+    try {
+      AnimatorControllers::Register("Broken", b.controller);
+      ADD_FAILURE() << "accepted a controller with " << b.fault;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("'Broken'"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(b.fault), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_FALSE(AnimatorControllers::Has("Broken"));
+}
+
+}  // namespace
+}  // namespace engine
