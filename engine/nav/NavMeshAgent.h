@@ -1,0 +1,93 @@
+#pragma once
+// Walks its object over the ground (engine/nav/NavMeshSurface.h) toward a destination.
+//
+// Movement, each Update, on the XZ plane with the scaled frame time: the agent heads straight
+// for its destination (paths are straight lines; the walkable area clamps them), its speed
+// ramps toward `speed` by `acceleration` per second, and with autoBraking it slows so that it
+// comes to rest exactly `stoppingDistance` short of the destination, never past it. It turns
+// toward its heading at `angularSpeed` degrees per second about the vertical axis. Its height
+// is left as it is.
+//
+// isStopped halts the agent at once and keeps its path; clearing it (Resume) walks on.
+// Arriving keeps the path too (HasPath stays true, RemainingDistance reads the gap), so a unit
+// that follows a moving target simply sets its destination every frame. A disabled agent, or
+// one on an inactive object, does not move, and disabling forgets the path.
+//
+// Separation: walking agents whose discs (`radius`) overlap push apart, half each when both
+// walk, all of it onto the walker when the other stands (stopped, arrived or without a path):
+// a crowd converging on one point spreads out around it, and standing units are never shoved
+// off their places. It runs in LateUpdate, after every agent has moved. Neighbours are found
+// through a uniform grid rebuilt once per frame, so the cost is linear in the number of agents.
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+class NavMeshAgent : public Behaviour {
+ public:
+  /// Top speed, units per second.
+  float speed = 3.5f;
+  /// Turning rate toward the heading, degrees per second.
+  float angularSpeed = 120;
+  /// Speed change, units per second squared.
+  float acceleration = 8;
+  /// How far short of the destination the agent stops.
+  float stoppingDistance = 0;
+  /// Slow down on approach so the agent does not arrive at full speed.
+  bool autoBraking = true;
+  /// Disc used for separation.
+  float radius = 0.5f;
+  /// Halts the agent while set; the path is kept.
+  bool isStopped = false;
+  /// Turn the object toward its heading while walking.
+  bool updateRotation = true;
+  /// Take part in separation (pushing and being pushed).
+  bool separation = true;
+
+  /// Sets the destination (clamped onto the walkable ground) and walks there. False, with a
+  /// warning once per agent, when the agent is disabled or its object inactive.
+  bool SetDestination(const Vector3& target);
+  /// The destination last set (clamped), or the agent's start place before any.
+  const Vector3& Destination() const { return destination_; }
+  /// True from SetDestination until ResetPath, Warp or disabling.
+  bool HasPath() const { return hasPath_; }
+  /// Forgets the destination; the agent stands where it is.
+  void ResetPath();
+  /// Horizontal distance to the destination; 0 without a path.
+  float RemainingDistance() const;
+  /// True when the agent has a path and is within stoppingDistance of its end.
+  bool HasArrived() const;
+  /// Velocity of the last step (zero while stopped or standing).
+  const Vector3& Velocity() const { return velocity_; }
+  /// Moves the object to `position` (clamped onto the ground) at once, forgetting the path.
+  bool Warp(const Vector3& position);
+  void Stop() { isStopped = true; }
+  void Resume() { isStopped = false; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+  void LateUpdate() override;
+  ~NavMeshAgent() override;
+
+  /// Agents that take part in movement this frame (enabled, on active objects).
+  static size_t ActiveCount();
+
+ private:
+  friend struct NavCrowd;
+  /// Walking this frame: separation treats standing agents as fixed.
+  bool Walking() const;
+  void Turn(const Vector3& heading, float dt);
+  void Halt();
+
+  Vector3 destination_{0, 0, 0};
+  Vector3 velocity_{0, 0, 0};
+  Vector3 heading_{0, 0, 1};  // direction of the last step, for splitting stacked agents
+  float currentSpeed_ = 0;
+  bool hasPath_ = false;
+  bool warnedInactive_ = false;
+  long crowdIndex_ = -1;  // slot in the crowd's list of active agents
+};
+
+}  // namespace engine
