@@ -47,6 +47,14 @@ const char* DisplayName(AdFormat f) {
 
 Color FormatColor(AdFormat f) { return IsRewarded(f) ? Color{0.16f, 0.80f, 0.44f, 1} : Color{1.0f, 0.60f, 0.10f, 1}; }
 
+/// The network's views, read into a list kept between calls: the renderer asks every frame, and
+/// a fresh copy would allocate the list and every unit id each time.
+const std::vector<AdViewState>& CurrentViews() {
+  static thread_local std::vector<AdViewState> views;
+  AdNetwork::AdViews(views);
+  return views;
+}
+
 /// A view draws (and stops the pointer) once it is shown and has an ad or a background of its own.
 bool Drawn(const AdViewState& v) { return v.visible && (v.hasAd || v.backgroundColor.a > 0); }
 
@@ -309,7 +317,7 @@ AdOverlay::Hit AdOverlay::HitTest(const Vector2& p, int width, int height) {
     hit.part = close.Contains(p) ? Part::CloseButton : Part::FullscreenAd;
     return hit;
   }
-  const std::vector<AdViewState> views = AdNetwork::AdViews();
+  const std::vector<AdViewState>& views = CurrentViews();
   // The view drawn last lies on top.
   for (auto v = views.rbegin(); v != views.rend(); ++v) {
     if (!Drawn(*v) || !AdViewRect(v->format, v->position, width, height).Contains(p)) continue;
@@ -330,7 +338,7 @@ bool AdOverlay::Covers(const Vector2& p) {
 void AdOverlay::Gather(int width, int height, std::vector<QuadVertex>& out, std::vector<GlyphQuad>& glyphs) {
   const Painter p{out, glyphs};
   const float s = ScaleFactor(width, height);
-  for (const AdViewState& v : AdNetwork::AdViews())
+  for (const AdViewState& v : CurrentViews())
     if (Drawn(v)) DrawAdView(p, v, AdViewRect(v.format, v.position, width, height), s);
   if (const std::optional<ads::ShowingAd> ad = AdNetwork::CurrentlyShowing()) DrawFullscreen(p, *ad, width, height, s);
   // Toasts are the phone's own, over everything, ads included.

@@ -414,8 +414,16 @@ bool AdNetwork::IsAdViewVisible(AdFormat format, const std::string& adUnitId) {
 
 std::vector<AdViewState> AdNetwork::AdViews() {
   std::vector<AdViewState> out;
-  for (const auto& [key, view] : S().views) out.push_back(view.state);
+  AdViews(out);
   return out;
+}
+
+void AdNetwork::AdViews(std::vector<AdViewState>& out) {
+  const auto& views = S().views;
+  out.resize(views.size());
+  size_t i = 0;
+  // Assignment, not clear and push: the unit ids reuse the strings already there.
+  for (const auto& [key, view] : views) out[i++] = view.state;
 }
 
 std::optional<ShowingAd> AdNetwork::CurrentlyShowing() {

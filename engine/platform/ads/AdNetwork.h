@@ -192,6 +192,9 @@ class AdNetwork {
 
   // What the host draws and what the player does to it.
   static std::vector<AdViewState> AdViews();
+  /// The same, written over `out`: entries are assigned in place, so a list kept between frames
+  /// stops allocating once it has held every view (the overlay reads the views every frame).
+  static void AdViews(std::vector<AdViewState>& out);
   static std::optional<ShowingAd> CurrentlyShowing();
   /// The close button: the ad closes now, without a reward if it has not played to the end.
   static void CloseShowingAd();

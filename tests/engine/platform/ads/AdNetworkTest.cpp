@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -278,6 +279,43 @@ TEST_F(AdNetworkTest, AdViewsLoadOnCreationAndShowOrHide) {
   EXPECT_EQ(b.backgroundColor, Vector4(0, 0, 0, 1));
   AdNetwork::HideAdView(AdFormat::Banner, kUnit);
   EXPECT_FALSE(AdNetwork::IsAdViewVisible(AdFormat::Banner, kUnit));
+}
+
+// The overlay reads the views on every rendered frame into a list it keeps. A refill must give
+// what a fresh copy gives while keeping the list's storage, unit ids included: a refill that
+// rebuilt them cost the render hook an allocation per view every frame.
+TEST_F(AdNetworkTest, AdViewsRefillsAKeptListInPlace) {
+  InitializeNow();
+  AdNetwork::CreateAdView(AdFormat::Banner, kUnit, AdViewPosition::BottomCenter);
+  AdNetwork::CreateAdView(AdFormat::MRec, "fedcba9876543210", AdViewPosition::TopCenter);
+  std::vector<AdViewState> kept;
+  AdNetwork::AdViews(kept);
+  ASSERT_EQ(kept.size(), 2u);
+  const AdViewState* slots = kept.data();
+  const char* firstUnit = kept[0].adUnitId.data();
+  const char* secondUnit = kept[1].adUnitId.data();
+
+  AdNetwork::ShowAdView(AdFormat::Banner, kUnit);
+  Run(0.6);
+  AdNetwork::AdViews(kept);
+  const std::vector<AdViewState> fresh = AdNetwork::AdViews();
+  ASSERT_EQ(kept.size(), fresh.size());
+  for (size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(kept[i].format, fresh[i].format);
+    EXPECT_EQ(kept[i].adUnitId, fresh[i].adUnitId);
+    EXPECT_EQ(kept[i].position, fresh[i].position);
+    EXPECT_EQ(kept[i].visible, fresh[i].visible);
+    EXPECT_EQ(kept[i].hasAd, fresh[i].hasAd);
+  }
+  EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [](const AdViewState& v) { return v.visible && v.hasAd; }));
+  EXPECT_EQ(kept.data(), slots);
+  EXPECT_EQ(kept[0].adUnitId.data(), firstUnit);
+  EXPECT_EQ(kept[1].adUnitId.data(), secondUnit);
+
+  world.reset();  // the run's views end with it
+  world = std::make_unique<World>();
+  AdNetwork::AdViews(kept);
+  EXPECT_TRUE(kept.empty());
 }
 
 TEST_F(AdNetworkTest, TheEndOfTheWorldEndsTheRun) {
