@@ -312,7 +312,8 @@ Rect AdOverlay::ToastRect(std::string_view text, int width, int height) {
 
 AdOverlay::Hit AdOverlay::HitTest(const Vector2& p, int width, int height) {
   Hit hit;
-  if (AdNetwork::CurrentlyShowing()) {
+  static thread_local ads::ShowingAd showing;
+  if (AdNetwork::CurrentlyShowing(showing)) {
     const Rect close = Grow(CloseButtonRect(width, height), kCloseSlop * ScaleFactor(width, height));
     hit.part = close.Contains(p) ? Part::CloseButton : Part::FullscreenAd;
     return hit;
@@ -340,9 +341,13 @@ void AdOverlay::Gather(int width, int height, std::vector<QuadVertex>& out, std:
   const float s = ScaleFactor(width, height);
   for (const AdViewState& v : CurrentViews())
     if (Drawn(v)) DrawAdView(p, v, AdViewRect(v.format, v.position, width, height), s);
-  if (const std::optional<ads::ShowingAd> ad = AdNetwork::CurrentlyShowing()) DrawFullscreen(p, *ad, width, height, s);
+  // Kept between frames, like the views: a fresh copy each frame would allocate the unit id and
+  // the toast's text for as long as they are on screen.
+  static thread_local ads::ShowingAd ad;
+  if (AdNetwork::CurrentlyShowing(ad)) DrawFullscreen(p, ad, width, height, s);
   // Toasts are the phone's own, over everything, ads included.
-  if (const std::optional<std::string> text = Toast::Current()) DrawToast(p, *text, Toast::CurrentTimeLeft(), width, height, s);
+  static thread_local std::string text;
+  if (Toast::Current(text)) DrawToast(p, text, Toast::CurrentTimeLeft(), width, height, s);
 }
 
 }  // namespace engine

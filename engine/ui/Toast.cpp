@@ -55,6 +55,14 @@ std::optional<std::string> Toast::Current() {
   return q.front().text;
 }
 
+bool Toast::Current(std::string& out) {
+  const double now = Now();
+  const auto& q = S().queue;
+  if (q.empty() || q.front().start > now) return false;
+  out = q.front().text;
+  return true;
+}
+
 double Toast::CurrentTimeLeft() {
   const double now = Now();
   const auto& q = S().queue;

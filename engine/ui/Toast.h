@@ -21,6 +21,8 @@ class Toast {
   static void Show(const std::string& text, Length length = Length::Short);
   /// The message on screen now, or none.
   static std::optional<std::string> Current();
+  /// The same, written over `out` (whose storage is reused); false, and `out` untouched, when none.
+  static bool Current(std::string& out);
   /// Seconds the message on screen now stays there; 0 when none is on screen.
   static double CurrentTimeLeft();
   /// Messages on screen or waiting, the one on screen first.

@@ -432,6 +432,15 @@ std::optional<ShowingAd> AdNetwork::CurrentlyShowing() {
   return ShowingAd{showing->ad, Now() - showing->since, showing->duration};
 }
 
+bool AdNetwork::CurrentlyShowing(ShowingAd& out) {
+  const auto& showing = S().showing;
+  if (!showing) return false;
+  out.ad = showing->ad;
+  out.elapsed = Now() - showing->since;
+  out.duration = showing->duration;
+  return true;
+}
+
 void AdNetwork::CloseShowingAd() {
   const auto& showing = S().showing;
   if (!showing) return;

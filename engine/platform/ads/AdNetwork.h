@@ -196,6 +196,8 @@ class AdNetwork {
   /// stops allocating once it has held every view (the overlay reads the views every frame).
   static void AdViews(std::vector<AdViewState>& out);
   static std::optional<ShowingAd> CurrentlyShowing();
+  /// The same, written over `out` (its strings' storage reused); false, and `out` untouched, when none.
+  static bool CurrentlyShowing(ShowingAd& out);
   /// The close button: the ad closes now, without a reward if it has not played to the end.
   static void CloseShowingAd();
   /// A tap on the ad on screen, or on the visible view of `format` (Banner, MRec).

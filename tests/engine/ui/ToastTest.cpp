@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -19,13 +20,19 @@ TEST(ToastTest, MessagesTakeTurnsForTheirLength) {
   Toast::Show("first");
   Toast::Show("second", Toast::Length::Long);
   EXPECT_EQ(Toast::Current(), "first");
+  std::string kept;  // the overlay's way: one string reused every frame
+  EXPECT_TRUE(Toast::Current(kept));
+  EXPECT_EQ(kept, "first");
   EXPECT_EQ(Toast::Queued(), (std::vector<std::string>{"first", "second"}));
   world->Frame(1.9);
   EXPECT_EQ(Toast::Current(), "first");
   world->Frame(0.2);
   EXPECT_EQ(Toast::Current(), "second");
+  EXPECT_TRUE(Toast::Current(kept));
+  EXPECT_EQ(kept, "second");
   world->Frame(3.4);
   EXPECT_EQ(Toast::Current(), std::nullopt);
+  EXPECT_FALSE(Toast::Current(kept));
   EXPECT_EQ(Toast::History(), (std::vector<std::string>{"first", "second"}));
   EXPECT_TRUE(log.Contains("Toast: second"));
 

@@ -198,12 +198,23 @@ TEST_F(AdNetworkTest, AShownAdPlaysRewardsAndIsUsedUp) {
   ASSERT_TRUE(AdNetwork::CurrentlyShowing());
   EXPECT_EQ(AdNetwork::CurrentlyShowing()->ad.placement, "BiggerX2");
   EXPECT_FALSE(AdNetwork::IsReady(AdFormat::Rewarded, kUnit));
+  // The overlay reads the ad on screen every frame into one it keeps: same answer, same storage.
+  ShowingAd kept;
+  ASSERT_TRUE(AdNetwork::CurrentlyShowing(kept));
+  EXPECT_EQ(kept.ad.adUnitId, kUnit);
+  const char* keptUnit = kept.ad.adUnitId.data();
+  Frames(1);
+  ASSERT_TRUE(AdNetwork::CurrentlyShowing(kept));
+  EXPECT_EQ(kept.ad.placement, "BiggerX2");
+  EXPECT_DOUBLE_EQ(kept.elapsed, AdNetwork::CurrentlyShowing()->elapsed);
+  EXPECT_EQ(kept.ad.adUnitId.data(), keptUnit);
 
   AdNetwork::ClickShowingAd();
   Run(AdNetwork::Settings().adDuration);
   EXPECT_EQ(seen, (std::vector<std::string>{"Rewarded displayed BiggerX2", "Rewarded revenue", "Rewarded clicked",
                                             "Rewarded reward 1", "Rewarded hidden"}));
   EXPECT_FALSE(AdNetwork::CurrentlyShowing());
+  EXPECT_FALSE(AdNetwork::CurrentlyShowing(kept));
 
   // An interstitial has no reward, and one closed early is simply hidden.
   LoadOnce(AdFormat::Interstitial, kUnit);
