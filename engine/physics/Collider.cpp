@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/Narrowphase.h"
+#include "engine/physics/PhysicsStep.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace engine {
 namespace {
@@ -28,7 +31,105 @@ Collider::~Collider() {
   r.pop_back();
 }
 
-bool Collider::IsActive() const { return enabled && !IsDestroying() && gameObject()->ActiveInHierarchy(); }
+bool Collider::IsActive() const {
+  if (!enabled || IsDestroying() || !gameObject() || !gameObject()->ActiveInHierarchy()) return false;
+  // Destroy marks only the object it is given; its children go with it at the end of the frame.
+  for (const Transform* t = transform(); t; t = t->Parent())
+    if (t->gameObject()->IsDestroying()) return false;
+  return true;
+}
+
+void Collider::Awake() { PhysicsStep::Install(); }
+
+Bounds Collider::bounds() const {
+  ColliderShape s;
+  WorldShape(s);
+  return narrowphase::ShapeBounds(s);
+}
+
+Rigidbody* Collider::AttachedRigidbody() const { return gameObject() ? gameObject()->GetComponentInParent<Rigidbody>() : nullptr; }
+
+void PhysicsReceivers::Refresh(const GameObject& go) {
+  const auto& list = go.Components();
+  bool same = owner == &go && signature.size() == list.size();
+  for (size_t i = 0; same && i < list.size(); ++i) same = signature[i] == list[i]->Handle();
+  if (same) return;
+  owner = &go;
+  signature.clear();
+  behaviours.clear();
+  handles.clear();
+  for (const auto& c : list) {
+    signature.push_back(c->Handle());
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      behaviours.push_back(b);
+      handles.push_back(b->Handle());
+    }
+  }
+}
+
+namespace {
+// The object's frame in world space: origin, unit axes and the scale along each. Root objects
+// (bullets, most track pieces) read it from their local pose, without building the matrix.
+struct Frame {
+  Vector3 origin;
+  Vector3 axis[3];
+  float scale[3];
+  Vector3 Point(const Vector3& local) const {
+    return origin + axis[0] * (local.x * scale[0]) + axis[1] * (local.y * scale[1]) + axis[2] * (local.z * scale[2]);
+  }
+};
+
+Frame WorldFrame(const Transform& t) {
+  Frame f;
+  if (!t.Parent()) {
+    const glm::mat3 r = glm::mat3_cast(t.LocalRotation());
+    const Vector3& s = t.LocalScale();
+    f.origin = t.LocalPosition();
+    for (int i = 0; i < 3; ++i) {
+      f.axis[i] = r[i];
+      f.scale[i] = s[i];  // a negative scale mirrors the axis; every shape here is symmetric
+    }
+    return f;
+  }
+  const Matrix4& m = t.LocalToWorldMatrix();
+  f.origin = Vector3(m[3]);
+  for (int i = 0; i < 3; ++i) {
+    const Vector3 col(m[i]);
+    f.scale[i] = glm::length(col);
+    f.axis[i] = f.scale[i] > 1e-12f ? col / f.scale[i] : Vector3(i == 0, i == 1, i == 2);
+  }
+  return f;
+}
+}  // namespace
+
+void BoxCollider::WorldShape(ColliderShape& out) const {
+  const Frame f = WorldFrame(*transform());
+  out.kind = ColliderShape::Kind::Box;
+  out.center = f.Point(center);
+  for (int i = 0; i < 3; ++i) {
+    out.axis[i] = f.axis[i];
+    out.half[i] = std::fabs(size[i] * f.scale[i]) * 0.5f;
+  }
+}
+
+void SphereCollider::WorldShape(ColliderShape& out) const {
+  const Frame f = WorldFrame(*transform());
+  out.kind = ColliderShape::Kind::Sphere;
+  out.center = f.Point(center);
+  out.radius = std::fabs(radius) * std::max({std::fabs(f.scale[0]), std::fabs(f.scale[1]), std::fabs(f.scale[2])});
+}
+
+void CapsuleCollider::WorldShape(ColliderShape& out) const {
+  const Frame f = WorldFrame(*transform());
+  const int d = std::clamp(direction, 0, 2);
+  const float radial = std::max(std::fabs(f.scale[(d + 1) % 3]), std::fabs(f.scale[(d + 2) % 3]));
+  out.kind = ColliderShape::Kind::Capsule;
+  out.center = f.Point(center);
+  out.radius = std::fabs(radius) * radial;
+  const float halfCore = std::max(0.0f, std::fabs(height * f.scale[d]) * 0.5f - out.radius);
+  out.a = out.center - f.axis[d] * halfCore;
+  out.b = out.center + f.axis[d] * halfCore;
+}
 
 bool BoxCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const {
   // Slab test in the box's local space, where it is axis-aligned; distances come back in world units.
@@ -86,6 +187,46 @@ bool SphereCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit)
   hit.normal = t > 0 ? glm::normalize(hit.point - c) : -ray.direction;
   hit.distance = t;
   return true;
+}
+
+bool CapsuleCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const {
+  ColliderShape s;
+  WorldShape(s);
+  const float r = s.radius;
+  const Vector3 o = ray.origin, n = ray.direction;
+  auto finish = [&](float t) {
+    if (t > maxDistance) return false;
+    hit.collider = const_cast<CapsuleCollider*>(this);
+    hit.point = ray.GetPoint(t);
+    const Vector3 out = hit.point - narrowphase::ClosestOnSegment(s.a, s.b, hit.point);
+    hit.normal = t > 0 && glm::dot(out, out) > 1e-12f ? glm::normalize(out) : -ray.direction;
+    hit.distance = t;
+    return true;
+  };
+  const Vector3 fromCore = o - narrowphase::ClosestOnSegment(s.a, s.b, o);
+  if (glm::dot(fromCore, fromCore) <= r * r) return finish(0);  // a ray starting inside hits at its origin
+  float best = Physics::Infinity;
+  // The side: the infinite cylinder around the core, kept where it lies between the ends.
+  const Vector3 d = s.b - s.a, m = o - s.a;
+  const float dd = glm::dot(d, d), md = glm::dot(m, d), nd = glm::dot(n, d);
+  const float a = dd - nd * nd, b = dd * glm::dot(m, n) - nd * md, c = dd * (glm::dot(m, m) - r * r) - md * md;
+  if (dd > 1e-12f && std::fabs(a) > 1e-12f) {
+    const float disc = b * b - a * c;
+    if (disc >= 0) {
+      const float t = (-b - std::sqrt(disc)) / a;
+      const float along = md + t * nd;
+      if (t >= 0 && along >= 0 && along <= dd) best = t;
+    }
+  }
+  // The end caps.
+  for (const Vector3& e : {s.a, s.b}) {
+    const Vector3 oc = o - e;
+    const float bb = glm::dot(oc, n), cc = glm::dot(oc, oc) - r * r, disc = bb * bb - cc;
+    if (disc < 0) continue;
+    const float t = -bb - std::sqrt(disc);
+    if (t >= 0 && t < best) best = t;
+  }
+  return best < Physics::Infinity && finish(best);
 }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, bool hitTriggers) {

@@ -1,17 +1,40 @@
 #pragma once
-// Collider shapes and ray queries against them. This is the part of physics that pointer events
-// need (what lies under the finger in the 3D scene); contacts and bodies build on the same
-// components.
+// Collider shapes, ray queries against them, and the physics switches that are not per body.
+// Pointer events use the ray queries (what lies under the finger in the 3D scene); the contact
+// step (Contacts.cpp) turns overlaps of the same colliders into trigger and collision messages.
+//
+// Contact rules (tested in tests/engine/physics/):
+// - A pair of colliders is reported only if at least one of them has a rigid body (on its own
+//   object or on the nearest parent that has one), the two bodies differ, and their layers
+//   collide in the layer matrix. Colliders of the same body never touch each other.
+// - A trigger pair (either collider isTrigger) reports OnTriggerEnter on the first physics step
+//   that finds them overlapping, OnTriggerStay on every later step while they still overlap, and
+//   OnTriggerExit on the first step that finds them apart. A body may be dynamic or kinematic.
+// - A solid pair (neither is a trigger) needs a dynamic body on one side. It reports
+//   OnCollisionEnter once when the contact starts, and a dynamic body is pushed out of what it
+//   hit and loses the velocity into it.
+// - Switching a collider off (enabled = false), deactivating or destroying its object while a pair
+//   overlaps ends the pair silently: no exit message. Switched back on, it enters again.
+// - Both objects get the message, each with the other's collider; so does the object of the
+//   attached body if it is a parent. Every Behaviour on the object receives it, enabled or not,
+//   but a deactivated or destroyed object never does. A handler may destroy, deactivate or move
+//   anything: later messages of the same step check again that both sides are still there.
 
+#include <cstdint>
 #include <limits>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/math/Math.h"
 
 namespace engine {
 
 class Collider;
+class GameObject;
+class Rigidbody;
+class Transform;
+class PhysicsStep;
 
 /// A half-line: origin and a unit direction.
 struct Ray {
@@ -28,6 +51,48 @@ struct RaycastHit {
   float distance = 0;
 };
 
+/// An axis-aligned box in world space.
+struct Bounds {
+  Vector3 min{0, 0, 0};
+  Vector3 max{0, 0, 0};
+  Vector3 Center() const { return (min + max) * 0.5f; }
+  Vector3 Extents() const { return (max - min) * 0.5f; }
+};
+
+/// What a dynamic body's solid contact reports to each side, about the other side. The pointers
+/// are valid during the call only.
+struct Collision {
+  Collider* collider = nullptr;    // the other collider
+  GameObject* gameObject = nullptr;  // its object
+  Transform* transform = nullptr;
+  Rigidbody* rigidbody = nullptr;  // the other collider's body, or nullptr for a static collider
+  Vector3 point{0, 0, 0};          // a point of the contact, in world space
+  Vector3 normal{0, 0, 0};         // unit, pointing from the other collider towards this one
+  Vector3 relativeVelocity{0, 0, 0};  // the other body's velocity minus this one's, at first touch
+};
+
+/// A collider's volume in world space (what the contact step and the bounds are computed from).
+struct ColliderShape {
+  enum class Kind : uint8_t { Box, Sphere, Capsule };
+  Kind kind = Kind::Sphere;
+  Vector3 center{0, 0, 0};
+  Vector3 axis[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // box: unit axes
+  Vector3 half{0, 0, 0};                                // box: half sizes along them
+  float radius = 0;                                     // sphere, capsule
+  Vector3 a{0, 0, 0}, b{0, 0, 0};                       // capsule: ends of the core segment
+};
+
+/// Per-object list of the behaviours that receive physics messages, rebuilt only when the object's
+/// components change (a message is sent for thousands of pairs a step; searching every object's
+/// components each time would dominate).
+struct PhysicsReceivers {
+  std::vector<ObjectHandle> signature;  // handles of the object's components when last built
+  std::vector<Behaviour*> behaviours;
+  std::vector<ObjectHandle> handles;
+  const GameObject* owner = nullptr;
+  void Refresh(const GameObject& go);
+};
+
 /// A volume on an object. Disabled colliders and colliders of inactive objects are never hit.
 class Collider : public Component {
  public:
@@ -41,16 +106,32 @@ class Collider : public Component {
   Collider();
   ~Collider() override;
 
-  /// Enabled and on an object active in the hierarchy.
+  /// Enabled, on an object active in the hierarchy, and neither it nor its object (nor a parent)
+  /// marked for destruction.
   bool IsActive() const;
   /// The nearest point where `ray` enters this shape within `maxDistance`, if any.
   virtual bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const = 0;
+  /// The shape in world space, from the transform (position, rotation and scale).
+  virtual void WorldShape(ColliderShape& out) const = 0;
+  /// The world-space box around the shape.
+  Bounds bounds() const;
+  /// The body that moves this collider: on its own object or the nearest parent, else nullptr.
+  Rigidbody* AttachedRigidbody() const;
 
   /// Every collider that exists, in no particular order (inactive ones included).
   static const std::vector<Collider*>& All();
 
+  void Awake() override;
+
  private:
+  friend class PhysicsStep;
   long registryIndex_ = -1;
+  // Bookkeeping of the contact step.
+  uint64_t seenStep_ = 0;  // the step that last found this collider active
+  uint32_t proxy_ = 0;     // its entry in that step
+  uint64_t bodyVersion_ = 0;
+  Rigidbody* ownBody_ = nullptr;  // a body on the collider's own object (valid for bodyVersion_)
+  PhysicsReceivers receivers_;
 };
 
 /// A box of `size` (local units) around `center`, turned and scaled with its object.
@@ -58,6 +139,7 @@ class BoxCollider : public Collider {
  public:
   Vector3 size{1, 1, 1};
   bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
+  void WorldShape(ColliderShape& out) const override;
 };
 
 /// A sphere of `radius` around `center`; the radius grows with the object's largest scale axis.
@@ -65,13 +147,41 @@ class SphereCollider : public Collider {
  public:
   float radius = 0.5f;
   bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
+  void WorldShape(ColliderShape& out) const override;
+};
+
+/// A capsule of total `height` (caps included) along local axis `direction` (0 x, 1 y, 2 z). The
+/// height scales with that axis, the radius with the larger of the other two.
+class CapsuleCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  float height = 2.0f;
+  int direction = 1;
+  bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
+  void WorldShape(ColliderShape& out) const override;
 };
 
 class Physics {
  public:
   static constexpr float Infinity = std::numeric_limits<float>::infinity();
+  static constexpr int LayerCount = 32;
+
   /// The nearest active collider along `ray`. Triggers count unless `hitTriggers` is false.
   static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Infinity, bool hitTriggers = true);
+
+  /// Whether colliders on layers a and b ignore each other (no contacts, no messages). The matrix
+  /// is symmetric; every pair collides at first. Like the other switches here it goes back to its
+  /// defaults when the World it was changed in shuts down.
+  static void IgnoreLayerCollision(int a, int b, bool ignore = true);
+  static bool GetIgnoreLayerCollision(int a, int b);
+  /// Acceleration of dynamic bodies that use gravity (default (0, -9.81, 0)).
+  static Vector3 Gravity();
+  static void SetGravity(const Vector3& gravity);
+
+  /// Runs one physics step of `step` seconds now: moves dynamic bodies, finds contacts, sends the
+  /// messages. The World does this after every FixedUpdate pass once a collider or body has woken;
+  /// call it by hand only with automatic simulation off. A call from inside a message is ignored.
+  static void Simulate(float step);
 };
 
 }  // namespace engine
