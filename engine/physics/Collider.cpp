@@ -170,9 +170,10 @@ bool BoxCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) co
 }
 
 bool SphereCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const {
-  const Vector3 c = transform()->TransformPoint(center);
-  const Vector3 s = glm::abs(transform()->LossyScale());
-  const float r = radius * std::max({s.x, s.y, s.z});
+  ColliderShape shape;
+  WorldShape(shape);  // the same sphere that contacts use
+  const Vector3 c = shape.center;
+  const float r = shape.radius;
   const Vector3 oc = ray.origin - c;
   const float b = glm::dot(oc, ray.direction);
   const float cc = glm::dot(oc, oc) - r * r;

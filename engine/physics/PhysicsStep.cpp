@@ -100,6 +100,10 @@ void PhysicsStep::Install() {
 void PhysicsStep::Run(float step) {
   if (running_) return;
   running_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{running_};
   BindWorld();
   ++step_;
   Integrate(step);
@@ -109,7 +113,6 @@ void PhysicsStep::Run(float step) {
   Compare();
   Dispatch();
   Prune();
-  running_ = false;
 }
 
 void PhysicsStep::Integrate(float step) {
