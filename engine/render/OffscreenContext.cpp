@@ -18,12 +18,15 @@ namespace {
 
 /// The process's one EGL display. It is never terminated: tearing the driver down and bringing
 /// it up again for every context is slow, and the driver keeps some state for the process anyway.
+bool gDriverLoaded = false;
+
 EGLDisplay Display(std::string* error) {
   static EGLDisplay display = EGL_NO_DISPLAY;
   static bool tried = false;
   static std::string why;
   if (!tried) {
     tried = true;
+    gDriverLoaded = true;
     auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (getPlatformDisplay) display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     EGLint major = 0, minor = 0;
@@ -37,6 +40,8 @@ EGLDisplay Display(std::string* error) {
 }
 
 }  // namespace
+
+bool OffscreenContext::DriverLoaded() { return gDriverLoaded; }
 
 std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height, int samples, std::string* error) {
   EGLDisplay display = Display(error);

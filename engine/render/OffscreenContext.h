@@ -15,6 +15,8 @@ class OffscreenContext {
   /// Creates the context, makes it current and binds a width × height framebuffer (with
   /// `samples` > 1 for multisampling). Returns null and says why in `error` when it cannot.
   static std::unique_ptr<OffscreenContext> Create(int width, int height, int samples = 0, std::string* error = nullptr);
+  /// Whether this process has loaded the GL driver (tests use it to scope their leak check).
+  static bool DriverLoaded();
   ~OffscreenContext();
   OffscreenContext(const OffscreenContext&) = delete;
   OffscreenContext& operator=(const OffscreenContext&) = delete;
