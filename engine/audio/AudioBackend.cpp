@@ -51,24 +51,9 @@ NullAudioBackend* NullAudioBackend::Installed() {
   return dynamic_cast<NullAudioBackend*>(&Current());
 }
 
-NullAudioBackend::Voice* NullAudioBackend::Find(VoiceId voice) {
-  if (voice == 0 || voice > voices_.size()) return nullptr;
-  Voice& v = voices_[voice - 1];
-  return v.alive ? &v : nullptr;
-}
+NullAudioBackend::Voice* NullAudioBackend::Find(VoiceId voice) { return FindVoice(voices_, voice); }
 
-AudioBackend::VoiceId NullAudioBackend::CreateVoice() {
-  for (size_t i = 0; i < voices_.size(); ++i) {
-    if (!voices_[i].alive) {
-      voices_[i] = Voice{};
-      voices_[i].alive = true;
-      return static_cast<VoiceId>(i + 1);
-    }
-  }
-  voices_.push_back(Voice{});
-  voices_.back().alive = true;
-  return static_cast<VoiceId>(voices_.size());
-}
+AudioBackend::VoiceId NullAudioBackend::CreateVoice() { return CreateVoiceIn(voices_); }
 
 void NullAudioBackend::DestroyVoice(VoiceId voice) {
   if (Voice* v = Find(voice)) *v = Voice{};

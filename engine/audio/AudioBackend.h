@@ -72,6 +72,29 @@ class AudioBackend {
   static constexpr float kMaxPitch = 3.0f;
 };
 
+/// The voice table both backends keep: slot i holds voice id i + 1; freed slots are reused.
+/// `V` needs a `bool alive` field.
+template <class V>
+V* FindVoice(std::vector<V>& voices, AudioBackend::VoiceId id) {
+  if (id == 0 || id > voices.size()) return nullptr;
+  V& v = voices[id - 1];
+  return v.alive ? &v : nullptr;
+}
+
+template <class V>
+AudioBackend::VoiceId CreateVoiceIn(std::vector<V>& voices) {
+  for (size_t i = 0; i < voices.size(); ++i) {
+    if (!voices[i].alive) {
+      voices[i] = V{};
+      voices[i].alive = true;
+      return static_cast<AudioBackend::VoiceId>(i + 1);
+    }
+  }
+  voices.push_back(V{});
+  voices.back().alive = true;
+  return static_cast<AudioBackend::VoiceId>(voices.size());
+}
+
 /// Plays nothing but keeps every state on the host's clock: a main sound that does not loop stops
 /// playing once length / pitch seconds have passed, one-shots likewise. Also records each sound it
 /// is asked to start, so tests can check what was heard.

@@ -137,24 +137,9 @@ int SdlMixerBackend::FreeChannel(bool allowSteal) {
   return ch;
 }
 
-SdlMixerBackend::Voice* SdlMixerBackend::Find(VoiceId voice) {
-  if (voice == 0 || voice > voices_.size()) return nullptr;
-  Voice& v = voices_[voice - 1];
-  return v.alive ? &v : nullptr;
-}
+SdlMixerBackend::Voice* SdlMixerBackend::Find(VoiceId voice) { return FindVoice(voices_, voice); }
 
-AudioBackend::VoiceId SdlMixerBackend::CreateVoice() {
-  for (size_t i = 0; i < voices_.size(); ++i) {
-    if (!voices_[i].alive) {
-      voices_[i] = Voice{};
-      voices_[i].alive = true;
-      return static_cast<VoiceId>(i + 1);
-    }
-  }
-  voices_.push_back(Voice{});
-  voices_.back().alive = true;
-  return static_cast<VoiceId>(voices_.size());
-}
+AudioBackend::VoiceId SdlMixerBackend::CreateVoice() { return CreateVoiceIn(voices_); }
 
 void SdlMixerBackend::DestroyVoice(VoiceId voice) {
   Voice* v = Find(voice);
