@@ -45,7 +45,7 @@ CLI::Validator WholeNumber(std::int64_t min, std::int64_t max) {
         if (ParseWholeNumber(text, min, max)) return {};
         return "must be " + wanted + ", not '" + text + "'";
       },
-      max == std::numeric_limits<std::int64_t>::max() ? "N\xE2\x89\xA5" + std::to_string(min)
+      max == std::numeric_limits<std::int64_t>::max() ? "N>=" + std::to_string(min)
                                                       : std::to_string(min) + ".." + std::to_string(max));
 }
 

@@ -13,8 +13,8 @@
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -44,7 +44,6 @@ int Show(const std::string& file) {
 }
 
 using Json = nlohmann::json;
-
 using Keys = std::vector<std::string>;
 
 Keys KeysOf(const nlohmann::ordered_json& object) {
@@ -111,7 +110,7 @@ std::optional<std::string> UnfitTarget(const std::string& file) {
                      : S_ISFIFO(st.st_mode) ? "a named pipe"
                      : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
                      : S_ISSOCK(st.st_mode) ? "a socket"
-                                            : "not a regular file";
+                                            : "something else";
   return "'" + file + "' exists and is " + kind + ", not a regular file; nothing was written";
 }
 
