@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Commands.h"
+#include "engine/platform/Files.h"
 #include "game/services/Profile.h"
 
 namespace app {
@@ -120,7 +121,16 @@ int Write(const std::string& file) {
     std::cerr << "kelvana save write: " << *unfit << '\n';
     return 1;
   }
-  const std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+  // Bounded like every other outside file, so `< /dev/zero` ends with an error, not exhausted memory.
+  std::string text;
+  char chunk[65536];
+  while (std::cin.read(chunk, sizeof chunk) || std::cin.gcount() > 0) {
+    text.append(chunk, static_cast<size_t>(std::cin.gcount()));
+    if (text.size() > engine::kMaxReadBytes) {
+      std::cerr << "kelvana save write: standard input is larger than 16 MiB; nothing was written\n";
+      return 1;
+    }
+  }
   if (std::cin.bad()) {
     std::cerr << "kelvana save write: cannot read standard input\n";
     return 1;

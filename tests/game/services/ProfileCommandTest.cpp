@@ -151,6 +151,13 @@ TEST_F(SaveCommandTest, WriteRefusesWhatIsNotARecordAndUsageErrorsExitTwo) {
             std::string::npos)
       << huge.err;
   EXPECT_FALSE(fs::exists(_dir / "save.dat"));
+  // An endless standard input ends with an error instead of exhausting memory.
+  const Outcome endless = testsupport::RunCommand(
+      Quote(KELVANA_KELVANA_EXE) + " save write " + Quote((_dir / "save.dat").string()) + " </dev/zero",
+      _dir / "stderr");
+  EXPECT_EQ(endless.exit, 1);
+  EXPECT_NE(endless.err.find("larger than 16 MiB"), std::string::npos) << endless.err;
+  EXPECT_FALSE(fs::exists(_dir / "save.dat"));
 
   EXPECT_EQ(Save("").exit, 2);
   EXPECT_EQ(Save("show").exit, 2);
