@@ -1,6 +1,5 @@
 #include "engine/spline/SplineFollowers.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -18,35 +17,10 @@ void SplineFollowers::InstallFrameStep() {
 
 void SplineFollowers::Advance(float dt) {
   if (!std::isfinite(dt)) return;
-  const size_t n = followers_.size();
-  for (size_t i = 0; i < n; ++i) {
-    SplineFollower* f = followers_[i].Get();
-    if (!f || f->IsDestroying() || !f->IsActiveAndEnabled()) continue;
+  followers_.ForEach([dt](SplineFollower* f) {
+    if (f->IsDestroying() || !f->IsActiveAndEnabled()) return;
     World::Guard(f->gameObject(), "SplineFollower", [f, dt] { f->Advance(dt); });
-  }
-  if (removed_ > 0) {
-    std::erase_if(followers_, [](const Ref<SplineFollower>& r) { return !r; });
-    removed_ = 0;
-  }
-}
-
-size_t SplineFollowers::Count() const {
-  return static_cast<size_t>(std::count_if(followers_.begin(), followers_.end(),
-                                           [](const Ref<SplineFollower>& r) { return static_cast<bool>(r); }));
-}
-
-void SplineFollowers::Add(SplineFollower* f) {
-  followers_.emplace_back(f);
-  InstallFrameStep();
-}
-
-void SplineFollowers::Remove(SplineFollower* f) {
-  for (auto& r : followers_)
-    if (r == f) {
-      r = nullptr;
-      ++removed_;
-      return;
-    }
+  });
 }
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/CurrentInstance.h"
-#include "engine/core/Object.h"
+#include "engine/core/RefList.h"
 
 namespace engine {
 
@@ -21,19 +21,20 @@ class SplineFollowers : public CurrentInstance<SplineFollowers> {
   void Advance(float dt);
 
   /// Followers known (awake and not yet destroyed), enabled or not.
-  size_t Count() const;
+  size_t Count() const { return followers_.Count(); }
 
   /// Makes sure the current world calls Advance on the current instance every frame.
   static void InstallFrameStep();
 
  private:
   friend class SplineFollower;
-  void Add(SplineFollower* f);
-  void Remove(SplineFollower* f);
+  void Add(SplineFollower* x) {
+    followers_.Add(x);
+    InstallFrameStep();
+  }
+  void Remove(SplineFollower* x) { followers_.Remove(x); }
 
-  // Handles, not pointers: a listener of one follower may destroy another at once during the pass.
-  std::vector<Ref<SplineFollower>> followers_;
-  size_t removed_ = 0;  // entries cleared since the last compaction
+  RefList<SplineFollower> followers_;
 };
 
 }  // namespace engine

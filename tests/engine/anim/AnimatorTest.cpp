@@ -237,19 +237,29 @@ TEST_F(AnimatorTest, PlayJumpsToAStateAtAGivenTime) {
   EXPECT_NEAR(a->NormalizedTime(), 0.5f, 1e-4);
 }
 
-TEST_F(AnimatorTest, ReenablingRestartsAtEntryUnlessStateIsKept) {
-  for (bool keep : {false, true}) {
+TEST_F(AnimatorTest, ADisabledAnimatorHoldsItsStateAndAReactivatedObjectRestarts) {
+  struct Case {
+    bool deactivateObject;  // otherwise only the animator is disabled
+    bool keep;
+    const char* stateAfter;
+  };
+  for (const Case& k : {Case{false, false, "Run"}, Case{true, false, "Idle"}, Case{true, true, "Run"}}) {
+    SCOPED_TRACE(std::string(k.deactivateObject ? "object" : "animator") + (k.keep ? ", kept" : ""));
     Animator* a = Make();
-    a->keepStateOnDisable = keep;
+    a->keepStateOnDisable = k.keep;
     a->SetTrigger("Run");
     Frames(1);
-    a->SetTrigger("Attack");  // pending while disabled
-    a->SetEnabled(false);
+    const float time = a->NormalizedTime();
+    a->SetTrigger("Attack");  // pending while paused
+    if (k.deactivateObject) a->gameObject()->SetActive(false);
+    else a->SetEnabled(false);
     Frames(10);
-    EXPECT_TRUE(a->IsInState("Run")) << "a disabled animator is frozen";
-    a->SetEnabled(true);
-    EXPECT_EQ(a->GetCurrentStateName(), keep ? "Run" : "Idle");
-    EXPECT_EQ(a->IsTriggerSet("Attack"), keep);
+    EXPECT_TRUE(a->IsInState("Run")) << "a paused animator does not advance";
+    EXPECT_FLOAT_EQ(a->NormalizedTime(), time);
+    if (k.deactivateObject) a->gameObject()->SetActive(true);
+    else a->SetEnabled(true);
+    EXPECT_EQ(a->GetCurrentStateName(), k.stateAfter);
+    EXPECT_EQ(a->IsTriggerSet("Attack"), std::string(k.stateAfter) == "Run");
   }
 }
 
@@ -273,8 +283,8 @@ TEST_F(AnimatorTest, CrossFadeReportsBothStatesAndAWeight) {
 
 TEST(AnimatorControllersTest, RegistryAndValidation) {
   World world;
-  AnimatorControllers::Register("TestFighter", FighterController());
-  EXPECT_TRUE(AnimatorControllers::Has("TestFighter"));
+  AnimatorControllers::Current().Register("TestFighter", FighterController());
+  EXPECT_TRUE(AnimatorControllers::Current().Has("TestFighter"));
   auto* a = GameObject::Create("a")->AddComponent<Animator>();
   EXPECT_TRUE(a->SetController("TestFighter"));
   EXPECT_TRUE(a->IsInState("Idle"));
@@ -302,14 +312,14 @@ TEST(AnimatorControllersTest, RegistryAndValidation) {
   bad.push_back({"entry state 'B'", badEntry});
   for (const auto& b : bad) {
     try {
-      AnimatorControllers::Register("Broken", b.controller);
+      AnimatorControllers::Current().Register("Broken", b.controller);
       ADD_FAILURE() << "accepted a controller with " << b.fault;
     } catch (const std::invalid_argument& e) {
       EXPECT_NE(std::string(e.what()).find("'Broken'"), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find(b.fault), std::string::npos) << e.what();
     }
   }
-  EXPECT_FALSE(AnimatorControllers::Has("Broken"));
+  EXPECT_FALSE(AnimatorControllers::Current().Has("Broken"));
 }
 
 }  // namespace
