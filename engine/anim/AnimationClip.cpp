@@ -69,10 +69,14 @@ AnimationClip& AnimationClip::Event(float time, std::string function, float floa
 float AnimationClip::Duration() const {
   if (length > 0) return length;
   float last = 0;
+  // Keys may not be sorted yet.
+  auto latest = [&last](const auto& keys) {
+    for (const auto& k : keys) last = std::max(last, k.time);
+  };
   for (const auto& c : curves) {
-    if (!c.position.empty()) last = std::max(last, c.position.back().time);
-    if (!c.rotation.empty()) last = std::max(last, c.rotation.back().time);
-    if (!c.scale.empty()) last = std::max(last, c.scale.back().time);
+    latest(c.position);
+    latest(c.rotation);
+    latest(c.scale);
   }
   for (const auto& e : events) last = std::max(last, e.time);
   return last;
