@@ -14,11 +14,8 @@ namespace engine {
 
 namespace {
 
-// Managers in the order they were made; the last one is the current one.
-std::vector<TweenManager*>& LiveManagers() {
-  static std::vector<TweenManager*> managers;
-  return managers;
-}
+// The manager the facade uses on this thread; each manager links to the one it replaced.
+thread_local TweenManager* tCurrent = nullptr;
 
 constexpr float kToTheEnd = std::numeric_limits<float>::infinity();
 
@@ -26,8 +23,30 @@ Quaternion AsQuaternion(const Vector4& v) { return Quaternion(v.w, v.x, v.y, v.z
 Vector4 AsVector4(const Quaternion& q) { return Vector4(q.x, q.y, q.z, q.w); }
 
 // What a kernel writes. Rotations, and anything unusual, share the generic kernel.
-enum class Kind : uint32_t { Generic, Value, LocalMove, LocalMoveAxis, Move, MoveAxis, Scale, ScaleAxis };
-constexpr uint32_t kKinds = 8;
+// Value kinds follow ValueForm's order, from Setter1.
+enum class Kind : uint32_t {
+  Generic,
+  Setter1,
+  Setter2,
+  Setter3,
+  Setter4,
+  Float,
+  Vector2,
+  Vector3,
+  Vector4,
+  Int,
+  LocalMove,
+  LocalMoveAxis,
+  Move,
+  MoveAxis,
+  Scale,
+  ScaleAxis,
+  LocalRotate,
+  Rotate,
+  LocalRotateAdd,
+  RotateAdd,
+};
+constexpr uint32_t kKinds = static_cast<uint32_t>(Kind::RotateAdd) + 1;
 constexpr uint32_t kEases = static_cast<uint32_t>(Ease::InOutBack) + 1;
 // Kernel 0 is the generic one; every other kind has one kernel per ease.
 constexpr uint32_t kKernelCount = 1 + (kKinds - 1) * kEases;
@@ -35,6 +54,49 @@ constexpr Kind KindOf(uint32_t kernel) {
   return kernel == 0 ? Kind::Generic : static_cast<Kind>((kernel - 1) / kEases + 1);
 }
 constexpr Ease EaseOf(uint32_t kernel) { return static_cast<Ease>(kernel == 0 ? 0 : (kernel - 1) % kEases); }
+static_assert(kKernelCount <= 256, "a kernel must fit in the top byte of the flags");
+constexpr bool IsSetterKind(Kind k) { return k >= Kind::Setter1 && k <= Kind::Setter4; }
+constexpr bool IsFieldKind(Kind k) { return k >= Kind::Float && k <= Kind::Int; }
+constexpr int LanesOf(Kind k) {
+  switch (k) {
+    case Kind::Setter1:
+    case Kind::Float:
+    case Kind::Int:
+      return 1;
+    case Kind::Setter2:
+    case Kind::Vector2:
+      return 2;
+    case Kind::Setter3:
+    case Kind::Vector3:
+      return 3;
+    default:
+      return 4;
+  }
+}
+
+// glm::mix's a·(1 − t) + b·t on the lanes a kind uses: exactly the start at 0, the end at 1.
+template <int Lanes>
+inline Vector4 MixLanes(const Vector4& a, const Vector4& b, float t) {
+  if constexpr (Lanes == 1)
+    return Vector4(a.x * (1.0f - t) + b.x * t, 0, 0, 0);
+  else
+    return glm::mix(a, b, t);
+}
+
+// Writes one value into field storage of the given kind.
+template <Kind K>
+inline void StoreField(void* field, const Vector4& v) {
+  if constexpr (K == Kind::Float)
+    *static_cast<float*>(field) = v.x;
+  else if constexpr (K == Kind::Int)
+    *static_cast<int*>(field) = static_cast<int>(std::lrint(v.x));
+  else if constexpr (K == Kind::Vector2)
+    *static_cast<engine::Vector2*>(field) = engine::Vector2(v);
+  else if constexpr (K == Kind::Vector3)
+    *static_cast<engine::Vector3*>(field) = engine::Vector3(v);
+  else
+    *static_cast<engine::Vector4*>(field) = v;
+}
 
 inline void PrefetchForWrite(const void* p) {
 #if defined(__GNUC__)
@@ -56,20 +118,34 @@ float RoundedUpInverse(float duration) {
 
 }  // namespace
 
-TweenManager::TweenManager() { LiveManagers().push_back(this); }
+// A manager is made and destroyed on one thread (its World's).
+TweenManager::TweenManager() : previous_(tCurrent) { tCurrent = this; }
 
 TweenManager::~TweenManager() {
   Clear();
-  auto& managers = LiveManagers();
-  managers.erase(std::remove(managers.begin(), managers.end(), this), managers.end());
+  // Managers may end in any order: unlink this one wherever it sits in the chain.
+  if (tCurrent == this) {
+    tCurrent = previous_;
+    return;
+  }
+  for (TweenManager* m = tCurrent; m; m = m->previous_)
+    if (m->previous_ == this) {
+      m->previous_ = previous_;
+      return;
+    }
 }
 
 TweenManager& TweenManager::Current() {
-  if (LiveManagers().empty()) throw std::logic_error("tweens used with no TweenManager (create a World first)");
-  return *LiveManagers().back();
+  if (!tCurrent) throw std::logic_error("tweens used with no TweenManager (create a World first)");
+  return *tCurrent;
 }
 
-bool TweenManager::HasCurrent() { return !LiveManagers().empty(); }
+bool TweenManager::HasCurrent() { return tCurrent != nullptr; }
+
+std::vector<TweenPathPoint>& TweenManager::PathScratch(int count) {
+  pathScratch_.resize(static_cast<size_t>(std::max(count, 0)));
+  return pathScratch_;
+}
 
 Transform* TweenManager::TransformOf(const Hot& h) {
   if (h.property == TweenProperty::Value || h.property == TweenProperty::Sequence) return nullptr;
@@ -78,11 +154,18 @@ Transform* TweenManager::TransformOf(const Hot& h) {
 
 void TweenManager::RefreshKernel(Hot& h) {
   Kind kind = Kind::Generic;
-  if (!(h.flags & (kPath | kSequence | kAxisAdd))) {
+  if (!(h.flags & (kPath | kSequence))) {
     const bool oneAxis = h.axis >= 0;
+    const bool add = h.flags & kAxisAdd;
     switch (h.property) {
       case TweenProperty::Value:
-        kind = Kind::Value;
+        kind = static_cast<Kind>(static_cast<uint32_t>(Kind::Setter1) + static_cast<uint32_t>(h.form));
+        break;
+      case TweenProperty::LocalRotation:
+        kind = add ? Kind::LocalRotateAdd : Kind::LocalRotate;
+        break;
+      case TweenProperty::Rotation:
+        kind = add ? Kind::RotateAdd : Kind::Rotate;
         break;
       case TweenProperty::LocalPosition:
         kind = oneAxis ? Kind::LocalMoveAxis : Kind::LocalMove;
@@ -126,6 +209,7 @@ uint32_t TweenManager::Allocate(TweenProperty property) {
       hotChunks_.push_back(std::make_unique<Hot[]>(kChunkSize));
       coldChunks_.push_back(std::make_unique<Cold[]>(kChunkSize));
       setterChunks_.push_back(std::make_unique<Setter[]>(kChunkSize));
+      fieldChunks_.push_back(std::make_unique<void*[]>(kChunkSize));
     }
     slot = slotCount_++;
   }
@@ -169,6 +253,7 @@ void TweenManager::Release(uint32_t slot) {
   c.items.clear();
   c.path.clear();
   SetterAt(slot) = nullptr;
+  FieldAt(slot) = nullptr;
   c.getter = nullptr;
   c.onComplete = nullptr;
   c.onStepComplete = nullptr;
@@ -213,13 +298,31 @@ void TweenManager::Invoke(const TweenCallback& callback) {
 // ---------------------------------------------------------------------------------------------
 // Making tweens
 
-TweenHandle TweenManager::CreateValue(Getter getter, Setter setter, const Vector4& end, float duration) {
+TweenHandle TweenManager::CreateValue(Getter getter, Setter setter, const Vector4& end, float duration, int lanes) {
   const uint32_t slot = Allocate(TweenProperty::Value);
   SetDuration(slot, duration);
+  HotAt(slot).form = static_cast<ValueForm>(std::clamp(lanes, 1, 4) - 1);
   Cold& c = ColdAt(slot);
   c.getter = std::move(getter);
   SetterAt(slot) = std::move(setter);
   c.end = end;
+  return HandleOf(slot);
+}
+
+TweenHandle TweenManager::CreateField(const Object* owner, ValueForm form, void* field, const Vector4& end,
+                                      float duration) {
+  if (!owner || !field || form < ValueForm::Float) {
+    Log::Warning("tween of a field without storage or an owner object ignored");
+    return {};
+  }
+  const uint32_t slot = Allocate(TweenProperty::Value);
+  SetDuration(slot, duration);
+  Hot& h = HotAt(slot);
+  h.form = form;
+  h.target = owner->Handle();
+  h.flags |= kHasTarget;
+  FieldAt(slot) = field;
+  ColdAt(slot).end = end;
   return HandleOf(slot);
 }
 
@@ -321,9 +424,8 @@ void TweenManager::RunBatch(size_t& i, size_t count, float scaledDt, float unsca
   const uint32_t want = kFastWant | (Kernel << kKernelShift) | (activeHot_[j]->flags & kIgnoreTimeScale);
   const float dt = (want & kIgnoreTimeScale) ? unscaledDt : scaledDt;
 
-  if constexpr (kind == Kind::Value || kind == Kind::Generic) {
-    // Setters are game code and may change any tween, so each value is written before the next
-    // tween is looked at.
+  if constexpr (kind == Kind::Generic) {
+    // Anything unusual: written through the general path, one tween at a time.
     for (; j < count; ++j) {
       Hot& h = *activeHot_[j];
       const uint32_t flags = h.flags;
@@ -335,11 +437,68 @@ void TweenManager::RunBatch(size_t& i, size_t count, float scaledDt, float unsca
       h.position = position;
       if (flags & kReversed) t = 1.0f - t;
       i = j;  // what a throwing setter stops
-      // mix() gives exactly the start at 0 and exactly the end at 1.
-      if constexpr (kind == Kind::Generic)
-        Write(h, h.slot, EvaluateEase(h.ease, t, h.overshoot));
-      else
-        SetterAt(h.slot)(glm::mix(h.start, h.end, EvaluateEase(ease, t, h.overshoot)));
+      Write(h, h.slot, EvaluateEase(h.ease, t, h.overshoot));
+    }
+  } else if constexpr (IsFieldKind(kind)) {
+    // Field tweens write plain storage and run no game code: one tight loop.
+    for (; j < count; ++j) {
+      Hot& h = *activeHot_[j];
+      const uint32_t flags = h.flags;
+      const float position = h.position + dt;
+      float t = position * h.invDuration;
+      if ((flags & kMask) != want || !(t < 1.0f) || !ObjectTable::Resolve(h.target)) break;
+      h.position = position;
+      if (flags & kReversed) t = 1.0f - t;
+      StoreField<kind>(FieldAt(h.slot), MixLanes<LanesOf(kind)>(h.start, h.end, EvaluateEase(ease, t, h.overshoot)));
+    }
+  } else if constexpr (IsSetterKind(kind)) {
+    // A block of values is evaluated first, then handed to the setters in order. Setters are game
+    // code and may change any tween, so before each call the tween is checked to be as it was
+    // when its value was worked out; at the first that is not, the run stops there, uncommitted,
+    // and the full step takes it from its new state.
+    constexpr size_t kBlock = 32;
+    struct Pending {
+      Vector4 value;
+      float from;
+      float to;
+      uint32_t flags;
+      float overshoot;
+    };
+    Pending pending[kBlock];
+    bool more = true;
+    while (more && j < count) {
+      const size_t blockEnd = std::min(count, j + kBlock);
+      const size_t first = j;
+      size_t n = 0;
+      for (; j < blockEnd; ++j) {
+        const Hot& h = *activeHot_[j];
+        const uint32_t flags = h.flags;
+        const float position = h.position + dt;
+        float t = position * h.invDuration;
+        if ((flags & kMask) != want || !(t < 1.0f) || ((flags & kHasTarget) && !ObjectTable::Resolve(h.target))) {
+          more = false;
+          break;
+        }
+        if (flags & kReversed) t = 1.0f - t;
+        Pending& p = pending[n++];
+        p.value = MixLanes<LanesOf(kind)>(h.start, h.end, EvaluateEase(ease, t, h.overshoot));
+        p.from = h.position;
+        p.to = position;
+        p.flags = flags;
+        p.overshoot = h.overshoot;
+      }
+      for (size_t k = 0; k < n; ++k) {
+        const Pending& p = pending[k];
+        Hot& h = *activeHot_[first + k];
+        if (h.flags != p.flags || h.position != p.from || h.overshoot != p.overshoot ||
+            ((p.flags & kHasTarget) && !ObjectTable::Resolve(h.target))) {
+          i = first + k;
+          return;
+        }
+        h.position = p.to;
+        i = first + k;  // what a throwing setter stops
+        SetterAt(h.slot)(p.value);
+      }
     }
   } else {
     // Transform writes run no game code, so a block of tweens is evaluated first (no calls in
@@ -375,10 +534,16 @@ void TweenManager::RunBatch(size_t& i, size_t count, float scaledDt, float unsca
         PrefetchForWrite(reinterpret_cast<const char*>(tr) + sizeof(Transform) - 1);
         h.position = position;
         if (flags & kReversed) t = 1.0f - t;
-        // mix() gives exactly the start at 0 and exactly the end at 1; all four lanes at once,
-        // the one-axis kernels use the first.
         Pending& p = pending[n++];
-        p.value = glm::mix(h.start, h.end, EvaluateEase(ease, t, h.overshoot));
+        const float eased = EvaluateEase(ease, t, h.overshoot);
+        if constexpr (kind == Kind::LocalRotateAdd || kind == Kind::RotateAdd) {
+          // The start rotation turned about its own axes by the eased share of the angles.
+          p.value = AsVector4(AsQuaternion(h.start) * math::Euler(Vector3(h.end) * eased));
+        } else {
+          // mix() gives exactly the start at 0 and exactly the end at 1; all four lanes at once,
+          // the one-axis kernels use the first.
+          p.value = glm::mix(h.start, h.end, eased);
+        }
         p.transform = tr;
         p.axis = h.axis;
       }
@@ -400,11 +565,19 @@ void TweenManager::RunBatch(size_t& i, size_t count, float scaledDt, float unsca
           tr->SetPosition(v);
         } else if constexpr (kind == Kind::Scale) {
           tr->SetLocalScale(Vector3(p.value));
-        } else {
-          static_assert(kind == Kind::ScaleAxis);
+        } else if constexpr (kind == Kind::ScaleAxis) {
           Vector3 v = tr->LocalScale();
           v[p.axis] = p.value.x;
           tr->SetLocalScale(v);
+        } else if constexpr (kind == Kind::LocalRotate) {
+          tr->SetLocalEulerAngles(Vector3(p.value));
+        } else if constexpr (kind == Kind::Rotate) {
+          tr->SetEulerAngles(Vector3(p.value));
+        } else if constexpr (kind == Kind::LocalRotateAdd) {
+          tr->SetLocalRotation(AsQuaternion(p.value));
+        } else {
+          static_assert(kind == Kind::RotateAdd);
+          tr->SetRotation(AsQuaternion(p.value));
         }
       }
     }
@@ -559,7 +732,9 @@ bool TweenManager::Startup(uint32_t slot) {
   Vector4 current(0);
   switch (h.property) {
     case TweenProperty::Value:
-      if (c.getter) {
+      if (IsField(h)) {
+        current = ReadValue(slot);
+      } else if (c.getter) {
         current = c.getter();
         if (!Alive(slot, generation)) return false;
       }
@@ -643,7 +818,7 @@ void TweenManager::Write(Hot& h, uint32_t slot, float eased, Transform* tr) {
   const int axis = h.axis;
   switch (h.property) {
     case TweenProperty::Value:
-      SetterAt(slot)(glm::mix(h.start, h.end, eased));
+      WriteValue(h, slot, glm::mix(h.start, h.end, eased));
       break;
     case TweenProperty::LocalPosition:
       if (axis < 0) {
@@ -685,6 +860,47 @@ void TweenManager::Write(Hot& h, uint32_t slot, float eased, Transform* tr) {
         tr->SetEulerAngles(glm::mix(Vector3(h.start), Vector3(h.end), eased));
       break;
     case TweenProperty::Sequence:
+      break;
+  }
+}
+
+Vector4 TweenManager::ReadValue(uint32_t slot) {
+  const void* field = FieldAt(slot);
+  switch (HotAt(slot).form) {
+    case ValueForm::Float:
+      return Vector4(*static_cast<const float*>(field), 0, 0, 0);
+    case ValueForm::Int:
+      return Vector4(static_cast<float>(*static_cast<const int*>(field)), 0, 0, 0);
+    case ValueForm::Vector2:
+      return Vector4(*static_cast<const engine::Vector2*>(field), 0, 0);
+    case ValueForm::Vector3:
+      return Vector4(*static_cast<const engine::Vector3*>(field), 0);
+    case ValueForm::Vector4:
+      return *static_cast<const engine::Vector4*>(field);
+    default:
+      return Vector4(0);
+  }
+}
+
+void TweenManager::WriteValue(const Hot& h, uint32_t slot, const Vector4& value) {
+  switch (h.form) {
+    case ValueForm::Float:
+      StoreField<Kind::Float>(FieldAt(slot), value);
+      break;
+    case ValueForm::Int:
+      StoreField<Kind::Int>(FieldAt(slot), value);
+      break;
+    case ValueForm::Vector2:
+      StoreField<Kind::Vector2>(FieldAt(slot), value);
+      break;
+    case ValueForm::Vector3:
+      StoreField<Kind::Vector3>(FieldAt(slot), value);
+      break;
+    case ValueForm::Vector4:
+      StoreField<Kind::Vector4>(FieldAt(slot), value);
+      break;
+    default:
+      SetterAt(slot)(value);
       break;
   }
 }

@@ -43,6 +43,20 @@ enum class TweenProperty : uint8_t {
   Sequence,
 };
 
+/// How a value tween hands over its values: through a setter taking 1..4 numbers, or written
+/// straight into storage that lives as long as the tween's owner object (a field tween).
+enum class ValueForm : uint8_t {
+  Setter1,
+  Setter2,
+  Setter3,
+  Setter4,
+  Float,
+  Vector2,
+  Vector3,
+  Vector4,
+  Int,  // rounded to the nearest integer, halves to even
+};
+
 /// One segment of a punch or shake: an offset from the start value reached at `end` seconds.
 struct TweenPathPoint {
   Vector3 offset;
@@ -56,7 +70,8 @@ class TweenManager {
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;
 
-  /// The manager the Tweens facade uses: the one made last that still lives (the World's).
+  /// The manager the Tweens facade uses: the one made last on this thread that still lives (the
+  /// World's).
   static TweenManager& Current();
   static bool HasCurrent();
 
@@ -68,8 +83,12 @@ class TweenManager {
   // Making tweens. The Tweens facade wraps these; they take effect on the next update.
   using Getter = SmallFunction<Vector4(), 40>;
   using Setter = SmallFunction<void(const Vector4&), 40>;
-  /// A value tween of up to four numbers, carried in a Vector4.
-  TweenHandle CreateValue(Getter getter, Setter setter, const Vector4& end, float duration);
+  /// A value tween of up to four numbers, carried in a Vector4; `lanes` of them are used.
+  TweenHandle CreateValue(Getter getter, Setter setter, const Vector4& end, float duration, int lanes = 4);
+  /// A value tween written straight into `field` (a float, int or vector as `form` says), which
+  /// must live as long as `owner`: the tween ends with the owner, and its target cannot change.
+  /// The start value is read from the field at the first update.
+  TweenHandle CreateField(const Object* owner, ValueForm form, void* field, const Vector4& end, float duration);
   /// A tween of a transform property. `axis` 0..2 drives one component only (-1: all of them).
   TweenHandle CreateTransformTween(Transform* target, TweenProperty property, const Vector3& end, float duration,
                                    int axis = -1, RotateMode mode = RotateMode::Fast);
@@ -80,6 +99,9 @@ class TweenManager {
   SequenceHandle CreateSequence();
   /// Calls `callback` after `delay` seconds, by default of real time.
   TweenHandle CreateDelayedCall(float delay, TweenCallback callback, bool ignoreTimeScale = true);
+  /// Reusable storage for the points of a path being built, sized `count`; CreatePathTween copies
+  /// them.
+  std::vector<TweenPathPoint>& PathScratch(int count);
 
   // Stopping. Each returns how many tweens it stopped. Tweens inside sequences go with their
   // sequence, except that Kill(target) also stops the ones of that target inside sequences.
@@ -148,6 +170,7 @@ class TweenManager {
     TweenProperty property = TweenProperty::Value;
     Ease ease = Ease::OutQuad;
     int8_t axis = -1;
+    ValueForm form = ValueForm::Setter4;
     uint32_t slot = kNone;  // where it lives, for the update list that holds the record itself
   };
   static_assert(sizeof(Hot) == 64, "an update reads one cache line per tween");
@@ -188,6 +211,8 @@ class TweenManager {
   const Hot& HotAt(uint32_t slot) const { return hotChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
   Cold& ColdAt(uint32_t slot) { return coldChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
   Setter& SetterAt(uint32_t slot) { return setterChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
+  void*& FieldAt(uint32_t slot) { return fieldChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
+  static bool IsField(const Hot& h) { return h.property == TweenProperty::Value && h.form >= ValueForm::Float; }
   const Cold& ColdAt(uint32_t slot) const { return coldChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
 
   /// The slot behind a handle, or nullptr when the tween has ended.
@@ -228,6 +253,8 @@ class TweenManager {
   /// Writes the value at eased progress `eased`.
   void Write(Hot& h, uint32_t slot, float eased);
   void Write(Hot& h, uint32_t slot, float eased, Transform* tr);
+  Vector4 ReadValue(uint32_t slot);
+  void WriteValue(const Hot& h, uint32_t slot, const Vector4& value);
   Vector3 PathOffset(const Hot& h, const Cold& c, float time) const;
   /// Runs the callbacks of one update; returns false once the tween has ended.
   bool Notify(uint32_t slot, uint32_t generation, int steps, bool completed);
@@ -248,11 +275,14 @@ class TweenManager {
   std::vector<std::unique_ptr<Hot[]>> hotChunks_;
   std::vector<std::unique_ptr<Cold[]>> coldChunks_;
   std::vector<std::unique_ptr<Setter[]>> setterChunks_;  // value tweens' setters, apart and dense
+  std::vector<std::unique_ptr<void*[]>> fieldChunks_;    // field tweens' storage, likewise
   uint32_t slotCount_ = 0;
   std::vector<uint32_t> free_;
   std::vector<uint32_t> active_;  // slots to update, in creation order
   std::vector<Hot*> activeHot_;   // the same, as records: the update walks these
   bool updating_ = false;
+  std::vector<TweenPathPoint> pathScratch_;
+  TweenManager* previous_ = nullptr;  // the manager that was current on this thread before this one
 };
 
 }  // namespace engine
