@@ -7,8 +7,13 @@
 #include <limits>
 #include <stdexcept>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/tween/QuickEuler.h"
 
 namespace engine {
 
@@ -83,13 +88,23 @@ inline Vector4 MixLanes(const Vector4& a, const Vector4& b, float t) {
     return glm::mix(a, b, t);
 }
 
+// Nearest integer, halves to even, as std::lrint; without its library call where the processor
+// rounds that way by itself.
+inline int RoundToInt(float x) {
+#if defined(__SSE__)
+  return _mm_cvt_ss2si(_mm_set_ss(x));
+#else
+  return static_cast<int>(std::lrint(x));
+#endif
+}
+
 // Writes one value into field storage of the given kind.
 template <Kind K>
 inline void StoreField(void* field, const Vector4& v) {
   if constexpr (K == Kind::Float)
     *static_cast<float*>(field) = v.x;
   else if constexpr (K == Kind::Int)
-    *static_cast<int*>(field) = static_cast<int>(std::lrint(v.x));
+    *static_cast<int*>(field) = RoundToInt(v.x);
   else if constexpr (K == Kind::Vector2)
     *static_cast<engine::Vector2*>(field) = engine::Vector2(v);
   else if constexpr (K == Kind::Vector3)
@@ -209,7 +224,7 @@ uint32_t TweenManager::Allocate(TweenProperty property) {
       hotChunks_.push_back(std::make_unique<Hot[]>(kChunkSize));
       coldChunks_.push_back(std::make_unique<Cold[]>(kChunkSize));
       setterChunks_.push_back(std::make_unique<Setter[]>(kChunkSize));
-      fieldChunks_.push_back(std::make_unique<void*[]>(kChunkSize));
+      fields_.resize(fields_.size() + kChunkSize, nullptr);
     }
     slot = slotCount_++;
   }
@@ -440,16 +455,27 @@ void TweenManager::RunBatch(size_t& i, size_t count, float scaledDt, float unsca
       Write(h, h.slot, EvaluateEase(h.ease, t, h.overshoot));
     }
   } else if constexpr (IsFieldKind(kind)) {
-    // Field tweens write plain storage and run no game code: one tight loop.
+    // Field tweens write plain storage and run no game code: one tight loop. Nothing can end an
+    // object during it, so an owner found alive stays alive, and runs of one owner's tweens check
+    // it once.
+    void* const* fields = fields_.data();
+    ObjectHandle alive{};  // generation 0: matches no owner
     for (; j < count; ++j) {
       Hot& h = *activeHot_[j];
-      const uint32_t flags = h.flags;
-      const float position = h.position + dt;
+      if ((h.flags & kMask) != want) break;
+      if (!(h.target == alive)) {
+        if (!ObjectTable::Resolve(h.target)) break;
+        alive = h.target;
+      }
+      float position = h.position + dt;
       float t = position * h.invDuration;
-      if ((flags & kMask) != want || !(t < 1.0f) || !ObjectTable::Resolve(h.target)) break;
+      if (!(t < 1.0f)) {
+        if (!WrapInRun(h, position)) break;
+        t = position * h.invDuration;
+      }
       h.position = position;
-      if (flags & kReversed) t = 1.0f - t;
-      StoreField<kind>(FieldAt(h.slot), MixLanes<LanesOf(kind)>(h.start, h.end, EvaluateEase(ease, t, h.overshoot)));
+      if (h.flags & kReversed) t = 1.0f - t;
+      StoreField<kind>(fields[h.slot], MixLanes<LanesOf(kind)>(h.start, h.end, EvaluateEase(ease, t, h.overshoot)));
     }
   } else if constexpr (IsSetterKind(kind)) {
     // A block of values is evaluated first, then handed to the setters in order. Setters are game
@@ -506,9 +532,12 @@ void TweenManager::RunBatch(size_t& i, size_t count, float scaledDt, float unsca
     // fetched early), then written in order. The axis kernels read the other axes when writing,
     // so two tweens of one transform still see each other.
     constexpr size_t kBlock = 32;
+    constexpr bool kRotation = kind == Kind::LocalRotate || kind == Kind::Rotate || kind == Kind::LocalRotateAdd ||
+                               kind == Kind::RotateAdd;
     struct Pending {
       Vector4 value;
       Transform* transform;
+      const Hot* hot;
       int axis;
     };
     Pending pending[kBlock];
@@ -519,15 +548,16 @@ void TweenManager::RunBatch(size_t& i, size_t count, float scaledDt, float unsca
       size_t n = 0;
       for (; j < blockEnd; ++j) {
         Hot& h = *activeHot_[j];
-        const uint32_t flags = h.flags;
-        const float position = h.position + dt;
+        float position = h.position + dt;
         float t = position * h.invDuration;
         Transform* tr;
-        if ((flags & kMask) != want || !(t < 1.0f) ||
-            !(tr = static_cast<Transform*>(ObjectTable::Resolve(h.target)))) {
+        if ((h.flags & kMask) != want || !(tr = static_cast<Transform*>(ObjectTable::Resolve(h.target))) ||
+            (!(t < 1.0f) && !WrapInRun(h, position))) {
           more = false;
           break;
         }
+        t = position * h.invDuration;
+        const uint32_t flags = h.flags;
         // Both ends of the transform: the pose at the front, and the cached-matrix state at the back
         // that every setter checks. Only a hint: a wrong guess about the layout costs nothing.
         PrefetchForWrite(&tr->LocalPosition());
@@ -537,15 +567,28 @@ void TweenManager::RunBatch(size_t& i, size_t count, float scaledDt, float unsca
         Pending& p = pending[n++];
         const float eased = EvaluateEase(ease, t, h.overshoot);
         if constexpr (kind == Kind::LocalRotateAdd || kind == Kind::RotateAdd) {
-          // The start rotation turned about its own axes by the eased share of the angles.
-          p.value = AsVector4(AsQuaternion(h.start) * math::Euler(Vector3(h.end) * eased));
+          p.value = Vector4(Vector3(h.end) * eased, 0);  // the share of the angles to add
         } else {
           // mix() gives exactly the start at 0 and exactly the end at 1; all four lanes at once,
           // the one-axis kernels use the first.
           p.value = glm::mix(h.start, h.end, eased);
         }
         p.transform = tr;
+        p.hot = &h;
         p.axis = h.axis;
+      }
+      if constexpr (kRotation) {
+        // Angles to rotations in a loop of their own: each is a long chain of arithmetic, and
+        // only a loop without branches lets the processor run several side by side.
+        for (size_t k = 0; k < n; ++k) {
+          Pending& p = pending[k];
+          const Quaternion q = QuickEuler(Vector3(p.value));
+          // Added rotations turn the start rotation about its own axes.
+          if constexpr (kind == Kind::LocalRotateAdd || kind == Kind::RotateAdd)
+            p.value = AsVector4(AsQuaternion(p.hot->start) * q);
+          else
+            p.value = AsVector4(q);
+        }
       }
       for (size_t k = 0; k < n; ++k) {
         const Pending& p = pending[k];
@@ -569,14 +612,10 @@ void TweenManager::RunBatch(size_t& i, size_t count, float scaledDt, float unsca
           Vector3 v = tr->LocalScale();
           v[p.axis] = p.value.x;
           tr->SetLocalScale(v);
-        } else if constexpr (kind == Kind::LocalRotate) {
-          tr->SetLocalEulerAngles(Vector3(p.value));
-        } else if constexpr (kind == Kind::Rotate) {
-          tr->SetEulerAngles(Vector3(p.value));
-        } else if constexpr (kind == Kind::LocalRotateAdd) {
+        } else if constexpr (kind == Kind::LocalRotate || kind == Kind::LocalRotateAdd) {
           tr->SetLocalRotation(AsQuaternion(p.value));
         } else {
-          static_assert(kind == Kind::RotateAdd);
+          static_assert(kind == Kind::Rotate || kind == Kind::RotateAdd);
           tr->SetRotation(AsQuaternion(p.value));
         }
       }
@@ -654,6 +693,17 @@ void TweenManager::Compact() {
   }
   active_.resize(kept);
   activeHot_.resize(kept);
+}
+
+bool TweenManager::WrapInRun(Hot& h, float& position) {
+  if (h.flags & kOnStep) return false;
+  const Cold& c = ColdAt(h.slot);
+  if (c.loops >= 0 && c.completedLoops + 1 >= c.loops) return false;  // the last loop completes
+  const float wrapped = position - c.duration;
+  if (!(wrapped >= 0) || !(wrapped * h.invDuration < 1.0f)) return false;
+  SetCompletedLoops(h.slot, c.completedLoops + 1);
+  position = wrapped;
+  return true;
 }
 
 void TweenManager::Step(uint32_t slot, float dt) {

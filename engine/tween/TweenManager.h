@@ -211,7 +211,7 @@ class TweenManager {
   const Hot& HotAt(uint32_t slot) const { return hotChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
   Cold& ColdAt(uint32_t slot) { return coldChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
   Setter& SetterAt(uint32_t slot) { return setterChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
-  void*& FieldAt(uint32_t slot) { return fieldChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
+  void*& FieldAt(uint32_t slot) { return fields_[slot]; }
   static bool IsField(const Hot& h) { return h.property == TweenProperty::Value && h.form >= ValueForm::Float; }
   const Cold& ColdAt(uint32_t slot) const { return coldChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
 
@@ -246,6 +246,10 @@ class TweenManager {
   void RunBatch(size_t& i, size_t count, float scaledDt, float unscaledDt);
   template <size_t... Kernels>
   static constexpr auto MakeBatches(std::index_sequence<Kernels...>);
+  /// Ends a loop of a tween inside its run when nothing has to hear of it (no per-loop callback,
+  /// not the last loop, one loop this frame): `position` moves back by a duration and true is
+  /// returned. Otherwise nothing changes and the full step takes the tween.
+  bool WrapInRun(Hot& h, float& position);
   void Step(uint32_t slot, float dt);
   void StepTweener(uint32_t slot, float dt);
   bool Startup(uint32_t slot);
@@ -275,7 +279,7 @@ class TweenManager {
   std::vector<std::unique_ptr<Hot[]>> hotChunks_;
   std::vector<std::unique_ptr<Cold[]>> coldChunks_;
   std::vector<std::unique_ptr<Setter[]>> setterChunks_;  // value tweens' setters, apart and dense
-  std::vector<std::unique_ptr<void*[]>> fieldChunks_;    // field tweens' storage, likewise
+  std::vector<void*> fields_;  // field tweens' storage by slot: flat, one load in the update
   uint32_t slotCount_ = 0;
   std::vector<uint32_t> free_;
   std::vector<uint32_t> active_;  // slots to update, in creation order
