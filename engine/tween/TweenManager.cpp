@@ -478,53 +478,23 @@ void TweenManager::RunBatch(size_t& i, size_t count, float scaledDt, float unsca
       StoreField<kind>(fields[h.slot], MixLanes<LanesOf(kind)>(h.start, h.end, EvaluateEase(ease, t, h.overshoot)));
     }
   } else if constexpr (IsSetterKind(kind)) {
-    // A block of values is evaluated first, then handed to the setters in order. Setters are game
-    // code and may change any tween, so before each call the tween is checked to be as it was
-    // when its value was worked out; at the first that is not, the run stops there, uncommitted,
-    // and the full step takes it from its new state.
-    constexpr size_t kBlock = 32;
-    struct Pending {
-      Vector4 value;
-      float from;
-      float to;
-      uint32_t flags;
-      float overshoot;
-    };
-    Pending pending[kBlock];
-    bool more = true;
-    while (more && j < count) {
-      const size_t blockEnd = std::min(count, j + kBlock);
-      const size_t first = j;
-      size_t n = 0;
-      for (; j < blockEnd; ++j) {
-        const Hot& h = *activeHot_[j];
-        const uint32_t flags = h.flags;
-        const float position = h.position + dt;
-        float t = position * h.invDuration;
-        if ((flags & kMask) != want || !(t < 1.0f) || ((flags & kHasTarget) && !ObjectTable::Resolve(h.target))) {
-          more = false;
-          break;
-        }
-        if (flags & kReversed) t = 1.0f - t;
-        Pending& p = pending[n++];
-        p.value = MixLanes<LanesOf(kind)>(h.start, h.end, EvaluateEase(ease, t, h.overshoot));
-        p.from = h.position;
-        p.to = position;
-        p.flags = flags;
-        p.overshoot = h.overshoot;
+    // Setters are game code and may change any tween, so each value is written before the next
+    // tween is looked at; only the lanes the setter takes are worked out.
+    for (; j < count; ++j) {
+      Hot& h = *activeHot_[j];
+      const uint32_t flags = h.flags;
+      if ((flags & kMask) != want) break;
+      if ((flags & kHasTarget) && !ObjectTable::Resolve(h.target)) break;
+      float position = h.position + dt;
+      float t = position * h.invDuration;
+      if (!(t < 1.0f)) {
+        if (!WrapInRun(h, position)) break;
+        t = position * h.invDuration;
       }
-      for (size_t k = 0; k < n; ++k) {
-        const Pending& p = pending[k];
-        Hot& h = *activeHot_[first + k];
-        if (h.flags != p.flags || h.position != p.from || h.overshoot != p.overshoot ||
-            ((p.flags & kHasTarget) && !ObjectTable::Resolve(h.target))) {
-          i = first + k;
-          return;
-        }
-        h.position = p.to;
-        i = first + k;  // what a throwing setter stops
-        SetterAt(h.slot)(p.value);
-      }
+      h.position = position;
+      if (h.flags & kReversed) t = 1.0f - t;
+      i = j;  // what a throwing setter stops
+      SetterAt(h.slot)(MixLanes<LanesOf(kind)>(h.start, h.end, EvaluateEase(ease, t, h.overshoot)));
     }
   } else {
     // Transform writes run no game code, so a block of tweens is evaluated first (no calls in

@@ -2,7 +2,9 @@
 // The tween library's engine side: pooled storage of every tween, sequence and delayed call, the
 // per-frame update, and stopping. The World owns one manager, calls Update once per frame in its
 // tween step and Clear at shutdown. Game code starts tweens through the Tweens facade
-// (engine/tween/Tweens.h) and controls them through handles (engine/tween/Tween.h).
+// (engine/tween/Tweens.h) and controls them through handles (engine/tween/Tween.h). All of a
+// run's tween state lives in its manager; the facade reaches the manager made last on its thread,
+// so a manager is made and destroyed on one thread, and runs on two threads never meet.
 //
 // Timing rules:
 // - A tween reads its start value at its first update (after its delay), not when it is made, so
@@ -16,6 +18,9 @@
 //   pause its tweens.
 // - Updating allocates nothing once the pools are warm; callbacks small enough for their inline
 //   storage (a few captured pointers) keep creation allocation-free too.
+// - Tweens update in creation order, in runs of one kind and ease through loops of their own.
+//   Field tweens are the cheapest value tweens: no call per update. A setter runs before the next
+//   tween is looked at, so a setter that changes a later tween is honoured in the same update.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-// Value tweens written straight into an owner's storage (field tweens), whole-number tweens, the
-// blocks in which setter tweens are evaluated before their setters run, and which manager the
-// facade uses when several live. Frames of 0.25 s keep every value exact in floating point.
+// Value tweens written straight into an owner's storage (field tweens), whole-number tweens, a
+// setter that changes later tweens of its own run, and which manager the facade uses when several
+// live. Frames of 0.25 s keep every value exact in floating point.
 
 #include <gtest/gtest.h>
 
@@ -108,9 +108,9 @@ TEST_F(FieldTweenTest, AFieldWithoutStorageOrOwnerIsRefused) {
   EXPECT_EQ(a, 0);
 }
 
-// Setters run after their block has been evaluated; one that changes a later tween of the same
-// block must be seen by that tween, as if each had been evaluated just before its own setter.
-TEST_F(FieldTweenTest, ASetterThatChangesALaterTweenOfItsBlockIsHonoured) {
+// Tweens of one kind and ease update in one loop; a setter that changes a later tween of that run
+// must be seen by that tween in the same update.
+TEST_F(FieldTweenTest, ASetterThatChangesALaterTweenOfItsRunIsHonoured) {
   constexpr int kCount = 8;
   std::vector<float> values(kCount, 0);
   std::vector<int> calls(kCount, 0);
