@@ -462,7 +462,8 @@ void TweenManager::RunBatch(size_t& i, size_t count, float scaledDt, float unsca
     ObjectHandle alive{};  // generation 0: matches no owner
     for (; j < count; ++j) {
       Hot& h = *activeHot_[j];
-      if ((h.flags & kMask) != want) break;
+      uint32_t flags = h.flags;
+      if ((flags & kMask) != want) break;
       if (!(h.target == alive)) {
         if (!ObjectTable::Resolve(h.target)) break;
         alive = h.target;
@@ -472,9 +473,10 @@ void TweenManager::RunBatch(size_t& i, size_t count, float scaledDt, float unsca
       if (!(t < 1.0f)) {
         if (!WrapInRun(h, position)) break;
         t = position * h.invDuration;
+        flags = h.flags;  // a yoyo turns round
       }
       h.position = position;
-      if (h.flags & kReversed) t = 1.0f - t;
+      if (flags & kReversed) t = 1.0f - t;
       StoreField<kind>(fields[h.slot], MixLanes<LanesOf(kind)>(h.start, h.end, EvaluateEase(ease, t, h.overshoot)));
     }
   } else if constexpr (IsSetterKind(kind)) {

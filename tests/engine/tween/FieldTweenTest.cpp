@@ -90,6 +90,38 @@ TEST_F(FieldTweenTest, TheTweenEndsWithItsOwnerAndOnlyItsOwner) {
   EXPECT_LT(mine, 1.0f);  // stopped where it was, not completed
 }
 
+// A loop that ends with nobody listening is ended inside the update loop; one with a per-loop
+// callback goes the full way. Both must give the same values, turn and completion.
+TEST_F(FieldTweenTest, LoopsEndedInPlaceMatchTheFullStep) {
+  struct Case {
+    LoopType type;
+    int loops;
+  };
+  for (const Case& c : {Case{LoopType::Restart, 3}, Case{LoopType::Yoyo, 4}, Case{LoopType::Yoyo, -1}}) {
+    SCOPED_TRACE(static_cast<int>(c.type) * 100 + c.loops);
+    float quiet = 0, heard = 0;
+    Transform* moved = GameObject::Create("moved")->transform();
+    int steps = 0;
+    TweenHandle a = Tweens::ToField(owner, &quiet, 2, 0.75f).SetLoops(c.loops, c.type).SetEase(Ease::InQuad);
+    TweenHandle b = Tweens::ToField(owner, &heard, 2, 0.75f)
+                        .SetLoops(c.loops, c.type)
+                        .SetEase(Ease::InQuad)
+                        .OnStepComplete([&] { ++steps; });
+    Tweens::LocalMoveX(moved, 2, 0.75f).SetLoops(c.loops, c.type).SetEase(Ease::InQuad);
+    for (int frame = 0; frame < 16; ++frame) {
+      Frames(1);
+      ASSERT_FLOAT_EQ(quiet, heard) << "frame " << frame;
+      ASSERT_FLOAT_EQ(moved->LocalPosition().x, heard) << "frame " << frame;
+      ASSERT_EQ(a.IsActive(), b.IsActive());
+      if (a.IsActive()) {
+        ASSERT_EQ(a.CompletedLoops(), b.CompletedLoops());
+      }
+    }
+    EXPECT_GT(steps, 2);
+    Tweens::KillAll();
+  }
+}
+
 TEST_F(FieldTweenTest, KillByOwnerFindsFieldTweens) {
   float a = 0;
   Tweens::ToField(owner, &a, 1, 1);
