@@ -27,7 +27,7 @@ constexpr float kToTheEnd = std::numeric_limits<float>::infinity();
 Quaternion AsQuaternion(const Vector4& v) { return Quaternion(v.w, v.x, v.y, v.z); }
 Vector4 AsVector4(const Quaternion& q) { return Vector4(q.x, q.y, q.z, q.w); }
 
-// What a kernel writes. Rotations, and anything unusual, share the generic kernel.
+// What a kernel writes. Punches, shakes and anything unusual share the generic kernel.
 // Value kinds follow ValueForm's order, from Setter1.
 enum class Kind : uint32_t {
   Generic,
