@@ -1,12 +1,14 @@
 #include "engine/platform/Files.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 
@@ -59,24 +61,67 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view dat
   return true;
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-  // A folder opens as a stream that reads as empty; it is not a file of no bytes.
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string* error) {
+  auto fail = [&](const std::string& why) -> std::optional<std::string> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  // Non-blocking, so that opening a pipe with no writer does not hang; a regular file ignores it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return fail(std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file");
+  const auto tooLarge = [&] { return fail("is larger than " + std::to_string(kMaxReadBytes >> 20) + " MiB"); };
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxReadBytes) return tooLarge();
+  std::string data(static_cast<size_t>(st.st_size), '\0');
+  size_t done = 0;
+  // The size may change under us: read to the end, one byte past the limit at most.
+  for (;;) {
+    if (done == data.size()) {
+      if (data.size() > kMaxReadBytes) return tooLarge();
+      data.resize(std::min(kMaxReadBytes + 1, std::max<size_t>(data.size() * 2, 4096)));
+    }
+    const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(std::strerror(errno));
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (done > kMaxReadBytes) return tooLarge();
+  data.resize(done);
+  return data;
 }
 
+namespace {
+// Moves `from` to `to` unless `to` exists. 0 on success, else the errno (EEXIST when taken).
+int MoveIfFree(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  // A file system without an exclusive rename: a hard link claims the name just as safely.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());  // if this fails the copy is still safe under its new name
+  return 0;
+}
+}  // namespace
+
 std::filesystem::path MoveAside(const std::filesystem::path& path) {
-  std::filesystem::path bad = path;
-  bad += ".bad";
-  std::error_code ec;
-  std::filesystem::rename(path, bad, ec);
-  return ec ? std::filesystem::path{} : bad;
+  // Bounded only so that a folder that refuses every name cannot spin forever.
+  constexpr int kMaxCopies = 100000;
+  for (int n = 0; n < kMaxCopies; ++n) {
+    std::filesystem::path bad = path;
+    bad += n == 0 ? std::string(".bad") : ".bad." + std::to_string(n);
+    const int result = MoveIfFree(path, bad);
+    if (result == 0) return bad;
+    if (result != EEXIST) return {};
+  }
+  return {};
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/JsonText.h"
 
 namespace engine {
 namespace {
@@ -61,7 +62,9 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
   }
   const std::string file = Resolve(path);
   if (file.empty()) return std::nullopt;
-  auto text = ReadWholeFile(file);
+  std::string error;
+  auto text = ReadWholeFile(file, &error);
+  if (!text) Log::Error("Cannot read resource '" + file + "': " + error);
   // Editors on some systems start UTF-8 text with a byte-order mark; it is not part of the data.
   if (text && text->rfind("\xEF\xBB\xBF", 0) == 0) text->erase(0, 3);
   return text;
@@ -69,13 +72,12 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
 
 nlohmann::ordered_json Resources::LoadJson(const std::string& path) {
   const std::string file = Resolve(path);
-  auto text = file.empty() ? std::nullopt : ReadWholeFile(file);
-  if (!text) throw std::runtime_error("resource '" + path + "' not found in '" + Root() + "'");
-  try {
-    return nlohmann::ordered_json::parse(*text);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw std::runtime_error(file + ": " + e.what());
-  }
+  if (file.empty()) throw std::runtime_error("resource '" + path + "' not found in '" + Root() + "'");
+  std::string error;
+  const auto text = ReadWholeFile(file, &error);
+  if (!text) throw std::runtime_error("cannot read resource '" + file + "': " + error);
+  // JsonError is a runtime_error, as promised, and names the file and the place.
+  return ParseOrderedJson(*text, file);
 }
 
 }  // namespace engine

@@ -1,21 +1,45 @@
 #include "engine/platform/SettingsStore.h"
 
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/JsonText.h"
 
 namespace engine {
 namespace {
 struct Store {
   bool loaded = false;
   bool dirty = false;
+  bool keepOffDisk = false;  // the unreadable file could not be moved aside
   std::map<std::string, int> values;
 };
 Store& S() {
   static Store s;
   return s;
+}
+
+// The values of the store's text; throws naming the key or the place of what is wrong.
+std::map<std::string, int> ReadValues(const std::string& text, const std::string& path) {
+  const auto j = ParseJson(text, path);
+  if (!j.is_object()) throw std::runtime_error(path + ": the top level is not an object");
+  std::map<std::string, int> values;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const auto& v = it.value();
+    // A value beyond int is as wrong as a text: read through, it would wrap to another value.
+    const bool fits = v.is_number_unsigned()   ? v.get<std::uint64_t>() <= std::uint64_t{INT_MAX}
+                      : v.is_number_integer() ? v.get<std::int64_t>() >= INT_MIN && v.get<std::int64_t>() <= INT_MAX
+                                              : false;
+    if (!fits) throw std::runtime_error(path + ": value of key '" + it.key() + "' is not an integer of 32 bits");
+    values[it.key()] = static_cast<int>(v.get<std::int64_t>());
+  }
+  return values;
 }
 
 void EnsureLoaded() {
@@ -24,21 +48,29 @@ void EnsureLoaded() {
   s.loaded = true;
   s.values.clear();
   const std::string path = SettingsStore::FilePath();
-  auto text = ReadWholeFile(path);
-  if (!text) return;  // first run
+  std::error_code ec;
+  if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) return;  // first run
+  std::string why;
   try {
-    const auto j = nlohmann::json::parse(*text);
-    if (!j.is_object()) throw std::runtime_error("the top level is not an object");
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      if (!it.value().is_number_integer())
-        throw std::runtime_error("value of key '" + it.key() + "' is not an integer");
-      s.values[it.key()] = it.value().get<int>();
-    }
+    std::string error;
+    const auto text = ReadWholeFile(path, &error);
+    if (!text) throw std::runtime_error("cannot read it: " + error);
+    s.values = ReadValues(*text, path);
+    return;
   } catch (const std::exception& e) {
-    s.values.clear();
-    const auto aside = MoveAside(path);
-    Log::Error("Settings file '" + path + "' is unreadable (" + e.what() + "); moved aside to '" +
-               aside.string() + "' and starting with defaults.");
+    why = e.what();
+  }
+  s.values.clear();
+  const auto aside = MoveAside(path);
+  if (aside.empty()) {
+    // Saving over it would destroy it: the settings of this run stay in memory.
+    s.keepOffDisk = true;
+    Log::Error("Settings file '" + path + "' is unreadable (" + why +
+               ") and cannot be moved aside; it is left as it is, and this run's settings start from the "
+               "defaults and are not saved.");
+  } else {
+    Log::Error("Settings file '" + path + "' is unreadable (" + why + "); moved aside to '" + aside.string() +
+               "' and starting with defaults.");
   }
 }
 }  // namespace
@@ -79,6 +111,7 @@ void SettingsStore::DeleteAll() {
 bool SettingsStore::Save() {
   Store& s = S();
   if (!s.loaded || !s.dirty) return true;
+  if (s.keepOffDisk) return false;
   nlohmann::json j = nlohmann::json::object();
   for (const auto& [k, v] : s.values) j[k] = v;
   std::string error;

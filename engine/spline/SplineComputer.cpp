@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Transform.h"
+#include "engine/platform/JsonText.h"
 
 namespace engine {
 
@@ -23,6 +24,9 @@ constexpr double kGaussW[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286
 constexpr double kGauss3X[3] = {0.0, -0.7745966692414834, 0.7745966692414834};
 constexpr double kGauss3W[3] = {0.8888888888888888, 0.5555555555555556, 0.5555555555555556};
 
+// A percent into 0..1; NaN (a NaN input, or a track of no usable length) reads as 0.
+double Clamp01(double v) { return v > 0 ? std::min(v, 1.0) : 0.0; }
+
 // Knot spacing |p1 - p0|^0.5 of the centripetal parameterisation.
 float Knot(const Vector3& a, const Vector3& b) { return std::sqrt(glm::length(b - a)); }
 
@@ -30,11 +34,27 @@ float Knot(const Vector3& a, const Vector3& b) { return std::sqrt(glm::length(b 
 // coincident points simply drop out instead of dividing by zero.
 Vector3 Ratio(const Vector3& v, float knot) { return knot > 1e-6f ? v / knot : Vector3(0); }
 
+// Coordinates beyond this are refused: a level is a few hundred metres long, and squares of
+// larger values (the curve's lengths and knots) would lose all precision or overflow a float.
+constexpr double kMaxCoordinate = 1e6;
+// Sizes are scales and widths; beyond this they can only be a typing error.
+constexpr double kMaxSize = 1e6;
+
+// A number of the track data, checked as a double (narrowing one beyond float range is undefined).
+float ReadNumber(const Json& j, const std::string& at, double bound) {
+  if (!j.is_number()) throw std::runtime_error(at + ": expected a number");
+  const double v = j.get<double>();
+  if (!(std::abs(v) <= bound))
+    throw std::runtime_error(at + ": expected a finite number within +-" + std::to_string(static_cast<long>(bound)));
+  return static_cast<float>(v);
+}
+
 Vector3 ReadVector(const Json& j, const std::string& at) {
   if (j.is_array()) {
     if (j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
       throw std::runtime_error(at + ": expected 3 numbers [x, y, z]");
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    return {ReadNumber(j[0], at + "[0]", kMaxCoordinate), ReadNumber(j[1], at + "[1]", kMaxCoordinate),
+            ReadNumber(j[2], at + "[2]", kMaxCoordinate)};
   }
   if (j.is_object()) {
     Vector3 v(0);
@@ -43,7 +63,7 @@ Vector3 ReadVector(const Json& j, const std::string& at) {
       auto it = j.find(names[i]);
       if (it == j.end() || !it->is_number())
         throw std::runtime_error(at + ": expected a number \"" + names[i] + "\"");
-      v[i] = it->get<float>();
+      v[i] = ReadNumber(*it, at + "." + names[i], kMaxCoordinate);
     }
     return v;
   }
@@ -56,17 +76,17 @@ SplinePoint ReadPoint(const Json& j, const std::string& at) {
     p.position = ReadVector(j["position"], at + ".position");
     if (auto it = j.find("normal"); it != j.end()) {
       p.normal = ReadVector(*it, at + ".normal");
-      if (glm::dot(p.normal, p.normal) < 1e-12f) throw std::runtime_error(at + ".normal: must not be zero");
+      // Compared in double: the square of a tiny float component is no longer a float.
+      const glm::dvec3 n(p.normal);
+      if (glm::dot(n, n) < 1e-12) throw std::runtime_error(at + ".normal: must not be zero");
     }
     if (auto it = j.find("size"); it != j.end()) {
-      if (!it->is_number()) throw std::runtime_error(at + ".size: expected a number");
-      p.size = it->get<float>();
+      p.size = ReadNumber(*it, at + ".size", kMaxSize);
+      if (p.size < 0) throw std::runtime_error(at + ".size: must not be negative");
     }
   } else {
     p.position = ReadVector(j, at);
   }
-  if (!std::isfinite(p.position.x) || !std::isfinite(p.position.y) || !std::isfinite(p.position.z))
-    throw std::runtime_error(at + ": position must be finite");
   return p;
 }
 
@@ -140,8 +160,13 @@ void SplineComputer::FromJson(const Json& data, const std::string& where) {
   if (list->size() < 2) throw std::runtime_error(at + ": a track needs at least 2 points");
   std::vector<SplinePoint> points;
   points.reserve(list->size());
-  for (size_t i = 0; i < list->size(); ++i)
-    points.push_back(ReadPoint((*list)[i], at + "[" + std::to_string(i) + "]"));
+  try {
+    for (size_t i = 0; i < list->size(); ++i)
+      points.push_back(ReadPoint((*list)[i], at + "[" + std::to_string(i) + "]"));
+  } catch (const nlohmann::json::exception& e) {
+    // Every value is checked before it is taken, so this is a safety net, not a path.
+    throw std::runtime_error(at + ": " + DescribeJsonException(e));
+  }
   points_ = std::move(points);
   closed_ = closed;
   space_ = space;
@@ -214,7 +239,7 @@ void SplineComputer::Rebuild() const {
 
 void SplineComputer::Locate(double u, int& segment, float& t) const {
   const int segments = static_cast<int>(cubics_.size());
-  u = std::clamp(u, 0.0, static_cast<double>(segments));
+  u = u > 0 ? std::min(u, static_cast<double>(segments)) : 0.0;  // NaN reads as 0
   segment = std::min(static_cast<int>(u), segments - 1);
   t = static_cast<float>(u - segment);
 }
@@ -232,10 +257,13 @@ double SplineComputer::ArcLength(int segment, double t0, double t1) const {
 
 double SplineComputer::ParameterAtLocalDistance(double distance) const {
   const size_t last = distances_.size() - 1;
-  if (last == 0 || distance <= 0) return 0;
-  if (distance >= distances_[last]) return static_cast<double>(last) / samplesPerSegment_;
+  // Written so that a NaN distance (or table) lands on an end instead of past the table.
+  if (last == 0 || !(distance > 0)) return 0;
+  if (!(distance < distances_[last])) return static_cast<double>(last) / samplesPerSegment_;
   // First entry past the distance; the one before it is at or below it.
-  const size_t hi = static_cast<size_t>(std::upper_bound(distances_.begin(), distances_.end(), distance) - distances_.begin());
+  const size_t found =
+      static_cast<size_t>(std::upper_bound(distances_.begin(), distances_.end(), distance) - distances_.begin());
+  const size_t hi = std::clamp<size_t>(found, 1, last);
   const size_t lo = hi - 1;
   const double span = distances_[hi] - distances_[lo];
   const double f = span > 0 ? (distance - distances_[lo]) / span : 0.0;
@@ -263,7 +291,8 @@ double SplineComputer::ParameterAtLocalDistance(double distance) const {
 double SplineComputer::LocalDistanceAtParameter(double u) const {
   const size_t last = distances_.size() - 1;
   if (last == 0) return 0;
-  const double x = std::clamp(u * samplesPerSegment_, 0.0, static_cast<double>(last));
+  const double scaled = u * samplesPerSegment_;
+  const double x = scaled > 0 ? std::min(scaled, static_cast<double>(last)) : 0.0;  // NaN reads as 0
   const size_t lo = std::min(static_cast<size_t>(x), last - 1);
   const int per = samplesPerSegment_;
   const int segment = static_cast<int>(lo) / per;
@@ -291,11 +320,11 @@ double SplineComputer::Length() const {
 
 double SplineComputer::PercentAtDistance(double distance) const {
   const double length = Length();
-  if (length <= 0) return 0;
-  return std::clamp(distance / length, 0.0, 1.0);
+  if (!(length > 0)) return 0;  // also a NaN length
+  return Clamp01(distance / length);
 }
 
-double SplineComputer::DistanceAtPercent(double percent) const { return std::clamp(percent, 0.0, 1.0) * Length(); }
+double SplineComputer::DistanceAtPercent(double percent) const { return Clamp01(percent) * Length(); }
 
 // ---------------------------------------------------------------------------------------------
 // Evaluation.
@@ -314,7 +343,7 @@ Vector3 SplineComputer::EvaluateAtParameter(double u) const {
 
 void SplineComputer::Evaluate(double percent, SplineSample& out) const {
   EnsureBuilt();
-  percent = std::clamp(percent, 0.0, 1.0);
+  percent = Clamp01(percent);
   out.percent = percent;
   if (cubics_.empty()) {
     out.forward = {0, 0, 1};
@@ -371,7 +400,7 @@ Vector3 SplineComputer::EvaluatePosition(double percent) const {
   EnsureBuilt();
   if (cubics_.empty()) return EvaluateAtParameter(0);
   Vector3 p;
-  LocalPosition(ParameterAtLocalDistance(std::clamp(percent, 0.0, 1.0) * localLength_), p);
+  LocalPosition(ParameterAtLocalDistance(Clamp01(percent) * localLength_), p);
   return space_ == SplineSpace::Local ? transform()->TransformPoint(p) : p;
 }
 
@@ -380,7 +409,7 @@ Vector3 SplineComputer::EvaluatePosition(double percent) const {
 
 double SplineComputer::Project(const Vector3& worldPoint) const {
   EnsureBuilt();
-  if (cubics_.empty() || localLength_ <= 0) return 0;
+  if (cubics_.empty() || !(localLength_ > 0)) return 0;  // also a NaN length
   const Vector3 q = space_ == SplineSpace::Local ? transform()->InverseTransformPoint(worldPoint) : worldPoint;
   // Nearest point on the sampled polyline first, then a golden-section search on the curve itself
   // over the two table steps around it, where the distance to the curve has a single minimum.
@@ -431,7 +460,7 @@ double SplineComputer::Project(const Vector3& worldPoint) const {
   float d2 = dist2(u);
   for (double end : {lo0, hi0})
     if (const float e = dist2(end); e <= d2) u = end, d2 = e;
-  return std::clamp(LocalDistanceAtParameter(u) / localLength_, 0.0, 1.0);
+  return Clamp01(LocalDistanceAtParameter(u) / localLength_);
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/platform/JsonText.h"
 #include "engine/platform/Resources.h"
 
 namespace {
@@ -71,9 +72,10 @@ std::int32_t Int(const Field& f) {
 
 float Number(const Field& f) {
   if (!f.value.is_number()) f.Fail("expected a number");
-  const auto v = static_cast<float>(f.value.get<double>());
-  if (!std::isfinite(v)) f.Fail("expected a number within float range");
-  return v;
+  // Checked as a double: narrowing one beyond float range is undefined.
+  const double v = f.value.get<double>();
+  if (!(std::abs(v) <= std::numeric_limits<float>::max())) f.Fail("expected a number within float range");
+  return static_cast<float>(v);
 }
 
 float Positive(const Field& f) {
@@ -179,7 +181,9 @@ std::shared_ptr<const DataConfigSO>& Shared() {
 
 }  // namespace
 
-DataConfigSO DataConfigSO::FromJson(const nlohmann::ordered_json& json, const std::string& file) {
+namespace {
+
+DataConfigSO ReadAsset(const nlohmann::ordered_json& json, const std::string& file) {
   const Field root{json, "", file};
   Object o(root);
   DataConfigSO asset;
@@ -218,6 +222,17 @@ DataConfigSO DataConfigSO::FromJson(const nlohmann::ordered_json& json, const st
   d.colorSpSameLV = Color(o["colorSpSameLV"]);
   o.Done();
   return asset;
+}
+
+}  // namespace
+
+DataConfigSO DataConfigSO::FromJson(const nlohmann::ordered_json& json, const std::string& file) {
+  try {
+    return ReadAsset(json, file);
+  } catch (const nlohmann::json::exception& e) {
+    // Every value is checked before it is taken, so this is a safety net, not a path.
+    throw TuningError(file + ": " + engine::DescribeJsonException(e));
+  }
 }
 
 std::shared_ptr<const DataConfigSO> DataConfigSO::Load() {

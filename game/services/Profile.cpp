@@ -81,11 +81,15 @@ void Profile::Load() {
   if (read.status == ReadStatus::Ok) {
     _data = std::move(read.data);
   } else if (read.status != ReadStatus::Missing) {
-    // The fresh record below is saved over this path on the next frame; keep the old bytes.
+    // The fresh record below would be saved over this path on the next frame; keep the old bytes.
     const std::filesystem::path aside = engine::MoveAside(path);
     const std::string what = "Profile: cannot read the save file '" + path.string() + "' (" + read.reason + ")";
     if (aside.empty()) {
-      engine::Log::Warning(what + " and cannot move it aside; starting a new record");
+      // Nowhere to keep the damaged file, so it is not written over: this run plays on a record
+      // held in memory only.
+      _keepOffDisk = true;
+      engine::Log::Error(what + " and cannot move it aside; the file is left as it is and this run's progress "
+                         "is kept in memory only");
     } else {
       engine::Log::Warning(what + "; moved it to '" + aside.string() + "' and started a new record");
     }
@@ -101,7 +105,7 @@ void Profile::Save() {
   if (!_modifed) return;
   // Cleared first: a failed write is not retried until the next change.
   _modifed = false;
-  if (!_data) return;
+  if (!_data || _keepOffDisk) return;
   std::string error;
   if (!WriteSaveFile(SavePath(), *_data, Passphase, &error)) engine::Log::Warning("Profile: not saved: " + error);
 }
@@ -273,12 +277,13 @@ void Profile::SetCurrentSkin(const std::string& skin) {
 // The save file
 
 Profile::ReadResult Profile::ReadSaveFile(const std::filesystem::path& path, std::string_view passphrase) {
-  const std::optional<std::string> text = engine::ReadWholeFile(path);
+  std::string error;
+  const std::optional<std::string> text = engine::ReadWholeFile(path, &error);
   if (!text) {
     std::error_code ec;
-    const bool exists = std::filesystem::exists(path, ec);
-    if (!exists && !ec) return Failed(ReadStatus::Missing, "missing");
-    return Failed(ReadStatus::Unreadable, "not readable");
+    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found)
+      return Failed(ReadStatus::Missing, "missing");
+    return Failed(ReadStatus::Unreadable, "not readable: " + error);
   }
 
   const engine::crypto::SaveDecryptResult plain = Security::TryDecrypt(TrimTrailingSpace(*text), passphrase);
@@ -294,6 +299,10 @@ Profile::ReadResult Profile::ReadSaveFile(const std::filesystem::path& path, std
     return {ReadStatus::Ok, {}, UserData::FromJson(plain.text)};
   } catch (const RecordError& e) {
     return Failed(ReadStatus::NotARecord, std::string("not a valid record (") + e.what() + ")");
+  } catch (const std::exception&) {
+    // FromJson turns every fault of the text into a RecordError; this only keeps a stray one from
+    // leaving the profile without a record. Its message might quote the text, so it is not shown.
+    return Failed(ReadStatus::NotARecord, "not a valid record");
   }
 }
 

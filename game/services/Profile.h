@@ -8,8 +8,10 @@
 // quits is written then, so a change made in the last frame is not lost.
 //
 // The save file is replaced atomically, so a crash while saving leaves the old or the new record.
-// A file that exists but cannot be read back is moved aside to "save.dat.bad" (with one log line)
-// before a fresh record replaces it, so a damaged save is never destroyed.
+// A file that exists but cannot be read back is moved aside to "save.dat.bad" (or the first free
+// "save.dat.bad.N"; older copies are never replaced) with one log line before a fresh record
+// replaces it, so a damaged save is never destroyed. When it cannot be moved, it is not written
+// over either: the run keeps its record in memory only (one error line).
 //
 // Without a record (before creation, or after the profile is gone at quit) the getters return
 // the defaults noted on each and the setters do nothing.
@@ -136,6 +138,7 @@ class Profile : public Singleton<Profile> {
   std::optional<UserData> _data;
   bool _vip = false;
   bool _modifed = false;
+  bool _keepOffDisk = false;  // the unreadable save file could not be moved aside
 };
 
 }  // namespace Kelvana

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/JsonText.h"
+
 namespace Kelvana {
 namespace {
 
@@ -80,33 +82,8 @@ OrderedJson WriteBoard(const std::vector<Entry>& entries) {
   return list;
 }
 
-}  // namespace
-
-std::string UserData::ToJson() const {
-  OrderedJson out = OrderedJson::object();
-  out["nCoins"] = nCoins;
-  out["level"] = level;
-  out["playCount"] = playCount;
-  out["firstTime"] = firstTime;
-  out["skins"] = skins;
-  out["currentSkin"] = currentSkin;
-  out["levelFireRate"] = levelFireRate;
-  out["levelDmg"] = levelDmg;
-  out["listShotFinish"] = WriteBoard(listShotFinish);
-  out["listTeammateFinish"] = WriteBoard(listTeammateFinish);
-  out["shotCost"] = shotCost;
-  out["meleeCost"] = meleeCost;
-  return out.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
-}
-
-UserData UserData::FromJson(std::string_view text) {
-  Json object;
-  try {
-    object = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    // The parser's own message quotes the text; the byte offset is enough to find the fault.
-    throw RecordError("not JSON (error near byte " + std::to_string(e.byte) + ")");
-  }
+// The record in a parsed text.
+UserData ReadRecord(const Json& object) {
   if (!object.is_object()) throw RecordError("not a JSON object");
 
   UserData data;
@@ -129,6 +106,40 @@ UserData UserData::FromJson(std::string_view text) {
   ReadInt(object, "shotCost", data.shotCost);
   ReadInt(object, "meleeCost", data.meleeCost);
   return data;
+}
+
+}  // namespace
+
+std::string UserData::ToJson() const {
+  OrderedJson out = OrderedJson::object();
+  out["nCoins"] = nCoins;
+  out["level"] = level;
+  out["playCount"] = playCount;
+  out["firstTime"] = firstTime;
+  out["skins"] = skins;
+  out["currentSkin"] = currentSkin;
+  out["levelFireRate"] = levelFireRate;
+  out["levelDmg"] = levelDmg;
+  out["listShotFinish"] = WriteBoard(listShotFinish);
+  out["listTeammateFinish"] = WriteBoard(listTeammateFinish);
+  out["shotCost"] = shotCost;
+  out["meleeCost"] = meleeCost;
+  return out.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+}
+
+UserData UserData::FromJson(std::string_view text) {
+  Json object;
+  try {
+    object = engine::ParseJson(text, "record");
+  } catch (const engine::JsonError& e) {
+    throw RecordError("not JSON: " + e.Detail());
+  }
+  try {
+    return ReadRecord(object);
+  } catch (const Json::exception& e) {
+    // Every value is checked before it is taken, so this is a safety net, not a path.
+    throw RecordError("unexpected value: " + engine::DescribeJsonException(e));
+  }
 }
 
 }  // namespace Kelvana

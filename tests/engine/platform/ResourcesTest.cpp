@@ -17,6 +17,8 @@ class ResourcesTest : public ::testing::Test {
     assets.Write("Levels.csv", "Level\n1\n");
     assets.Write("Levels/Level1.json", "{\"name\": \"one\"}");
     assets.Write("Levels/Broken.json", "{\n  \"name\": ,\n}");
+    assets.Write("Levels/Overflow.json", "{\"a\": [1,\n -1e999]}");
+    assets.Write("Levels/Deep.json", std::string(100000, '[') + std::string(100000, ']'));
     assets.Write("notes.txt", "\xEF\xBB\xBFhello");
     std::filesystem::create_symlink(outside / "secret.txt", assets / "link.txt");
     std::filesystem::create_directory_symlink(outside.Path(), assets / "escape");
@@ -65,6 +67,21 @@ TEST_F(ResourcesTest, ParseErrorsNameTheFileAndThePlace) {
     const std::string what = e.what();
     EXPECT_NE(what.find("Broken.json"), std::string::npos) << what;
     EXPECT_NE(what.find("line 2"), std::string::npos) << what;
+  }
+  // Whatever the library throws comes out as the documented error, naming the file and place.
+  const std::pair<const char*, const char*> faults[] = {
+      {"Levels/Overflow", "Overflow.json: number out of range at line 2, column 2 (at /a/1)"},
+      {"Levels/Deep", "Deep.json: nested deeper than 256 levels (at /0/0/0/0"},
+  };
+  for (const auto& [name, message] : faults) {
+    try {
+      Resources::LoadJson(name);
+      ADD_FAILURE() << name << ": no error";
+    } catch (const nlohmann::json::exception& e) {
+      ADD_FAILURE() << name << ": the library's own exception: " << e.what();
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
   }
   try {
     Resources::LoadJson("Levels/Nowhere");

@@ -12,6 +12,22 @@
 
 namespace engine::testing {
 
+/// A folder below `base` whose path is exactly `length` characters long (made of long names).
+/// Near the system's path limit, a file in it can be read and written while a longer name beside
+/// it cannot be made: the way to make a rename fail, even for root.
+inline std::filesystem::path DeepFolderBelow(const std::filesystem::path& base, size_t length) {
+  std::string deep = base.string();
+  EXPECT_LT(deep.size() + 2, length);
+  while (deep.size() < length) {
+    const size_t left = length - deep.size() - 1;  // after the slash
+    // Never leave a remainder too short for a name of its own.
+    const size_t part = left > 200 ? (left - 200 < 2 ? 100 : 200) : left;
+    deep += "/" + std::string(part, 'd');
+  }
+  std::filesystem::create_directories(deep);
+  return deep;
+}
+
 class ScratchDir {
  public:
   explicit ScratchDir(const std::string& tag) {
@@ -37,6 +53,8 @@ class ScratchDir {
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << bytes;
   }
+  /// A folder below the scratch folder whose path is exactly `length` characters long.
+  std::filesystem::path DeepFolder(size_t length) const { return DeepFolderBelow(path_, length); }
   /// Names of the entries of a folder below it ("" for the scratch folder itself), sorted.
   std::vector<std::string> List(const std::string& sub = "") const {
     std::vector<std::string> out;

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
@@ -72,22 +76,34 @@ TEST_F(SettingsStoreTest, ChangingTheFolderWritesPendingValuesToTheOldFolder) {
 }
 
 TEST_F(SettingsStoreTest, ACorruptFileIsMovedAsideWithAnErrorAndDefaultsApply) {
-  const std::string damaged[] = {
-      "{\"Sfx\": 0",          // cut short
-      "[0, 1]",               // not an object
-      "{\"Sfx\": \"off\"}",   // not an integer
-      "{\"Sfx\": 0.5}",
-      "",
-      std::string("\0\0\0\0", 4),
+  struct Case {
+    std::string bytes;
+    std::string why;  // in the error line
   };
-  for (const std::string& bytes : damaged) {
-    SCOPED_TRACE(bytes);
-    dir.Write("settings.json", bytes);
+  const Case damaged[] = {
+      {"{\"Sfx\": 0", "line 1, column 10"},  // cut short
+      {"[0, 1]", "not an object"},
+      {"{\"Sfx\": \"off\"}", "'Sfx'"},
+      {"{\"Sfx\": 0.5}", "'Sfx'"},
+      {"{\"Sfx\": 4294967297}", "'Sfx'"},   // would wrap to 1
+      {"{\"Sfx\": -2147483649}", "'Sfx'"},  // would wrap to INT_MAX
+      {"{\"Sfx\": 1e999}", "number out of range at line 1, column 9 (at /Sfx)"},
+      {"", "line 1, column 1"},
+      {std::string("\0\0\0\0", 4), "line 1, column 1"},
+  };
+  // Every damaged file is kept, each under its own name.
+  std::vector<std::string> kept;
+  for (const Case& c : damaged) {
+    SCOPED_TRACE(c.bytes);
+    const std::string copy = kept.empty() ? "settings.json.bad" : "settings.json.bad." + std::to_string(kept.size());
+    kept.push_back(c.bytes);
+    dir.Write("settings.json", c.bytes);
     Reopen();
     LogCapture log;
     EXPECT_EQ(SettingsStore::GetInt("Sfx", 1), 1);
-    EXPECT_TRUE(log.Contains("settings.json.bad")) << (log.Lines().empty() ? "" : log.Lines()[0]);
-    EXPECT_EQ(ReadWholeFile(dir / "settings.json.bad"), bytes) << "the damaged file is kept";
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("moved aside to '" + (dir / copy).string() + "'")) << log.Lines()[0];
+    EXPECT_TRUE(log.Contains(c.why)) << log.Lines()[0];
     EXPECT_FALSE(std::filesystem::exists(dir / "settings.json"));
     // The store works on: the next save writes a fresh, readable file.
     SettingsStore::SetInt("Sfx", 0);
@@ -95,6 +111,37 @@ TEST_F(SettingsStoreTest, ACorruptFileIsMovedAsideWithAnErrorAndDefaultsApply) {
     Reopen();
     EXPECT_EQ(SettingsStore::GetInt("Sfx", 1), 0);
   }
+  for (size_t i = 0; i < kept.size(); ++i)
+    EXPECT_EQ(ReadWholeFile(dir / (i == 0 ? std::string("settings.json.bad") : "settings.json.bad." + std::to_string(i))),
+              kept[i]);
+}
+
+TEST_F(SettingsStoreTest, AnUnreadableFileThatCannotBeMovedIsNeverWrittenOver) {
+  // Room for "settings.json" in the folder, none for "settings.json.bad".
+  const auto deep = dir.DeepFolder(4081);
+  const std::string bytes = "{\"Sfx\": 4294967297}";
+  std::ofstream(deep / "settings.json", std::ios::binary) << bytes;
+  Application::SetPersistentDataPath(deep.string());
+  LogCapture log;
+  EXPECT_EQ(SettingsStore::GetInt("Sfx", 1), 1);
+  SettingsStore::SetInt("Sfx", 0);
+  EXPECT_EQ(SettingsStore::GetInt("Sfx", 1), 0) << "the run goes on with its settings in memory";
+  EXPECT_FALSE(SettingsStore::Save());
+  ASSERT_EQ(log.Lines().size(), 1u) << "no write is even tried";
+  EXPECT_TRUE(log.Contains("cannot be moved aside")) << log.Lines()[0];
+  EXPECT_TRUE(log.Contains((deep / "settings.json").string())) << log.Lines()[0];
+  EXPECT_EQ(ReadWholeFile(deep / "settings.json"), bytes);
+  Reopen();
+}
+
+TEST_F(SettingsStoreTest, AFileThatIsNoFileIsMovedAsideNotTakenForAFirstRun) {
+  std::filesystem::create_directories(dir / "settings.json");
+  LogCapture log;
+  EXPECT_EQ(SettingsStore::GetInt("Sfx", 1), 1);
+  EXPECT_TRUE(log.Contains("is a folder")) << (log.Lines().empty() ? "" : log.Lines()[0]);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "settings.json.bad"));
+  SettingsStore::SetInt("Sfx", 0);
+  EXPECT_TRUE(SettingsStore::Save());
 }
 
 TEST_F(SettingsStoreTest, AFailedSaveIsReportedAndTriedAgain) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -228,6 +229,13 @@ TEST_F(SplineComputerTest, FromJsonNamesThePlaceOfAnErrorAndKeepsTheTrack) {
       {R"({"points": [[0,0,0], [1,1,1]], "space": "screen"})", "track: space: expected"},
       {R"({"closed": true})", "track: missing \"points\""},
       {R"(12)", "track: expected an array of points"},
+      // Squares of such coordinates overflow a float: the length would be NaN.
+      {R"([[0,0,0], [0,0,2e19]])", "track[1][2]: expected a finite number within +-1000000"},
+      {R"([[0,0,0], {"x": 0, "y": -1000001, "z": 0}])", "track[1].y: expected a finite number within +-1000000"},
+      {R"({"points": [[0,0,0], {"position": [1,1,1], "normal": [1e-30,0,0]}]})", "points[1].normal: must not be zero"},
+      {R"({"points": [[0,0,0], {"position": [1,1,1], "normal": [0,1e300,0]}]})", "points[1].normal[1]: expected a finite"},
+      {R"({"points": [[0,0,0], {"position": [1,1,1], "size": -0.5}]})", "points[1].size: must not be negative"},
+      {R"({"points": [[0,0,0], {"position": [1,1,1], "size": 1e39}]})", "points[1].size: expected a finite number"},
   };
   SplineComputer* s = Make({{0, 0, 0}, {0, 0, 10}});
   for (const Case& c : cases) {
@@ -242,6 +250,26 @@ TEST_F(SplineComputerTest, FromJsonNamesThePlaceOfAnErrorAndKeepsTheTrack) {
     EXPECT_FALSE(s->IsClosed());
     EXPECT_NEAR(s->Length(), 10.0, 1e-4);
   }
+}
+
+TEST_F(SplineComputerTest, QueriesStayInsideTheTablesWhateverThePoints) {
+  // The reader refuses such points, but code may still set them; no query may read out of range.
+  SplineComputer* s = Make({{0, 0, 0}, {0, 0, 2e19f}, {0, 0, 1}});
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (double p : {0.0, 0.5, 1.0, nan}) {
+    SCOPED_TRACE(p);
+    s->Evaluate(p);
+    s->EvaluatePosition(p);
+    s->EvaluateAtParameter(p);
+    s->DistanceAtPercent(p);
+    const double percent = s->PercentAtDistance(p);
+    EXPECT_TRUE(percent >= 0 && percent <= 1) << percent;
+  }
+  const double projected = s->Project(Vector3(0, 0, 5));
+  EXPECT_TRUE(projected >= 0 && projected <= 1) << projected;
+  s->SetPoints({{0, 0, 0}, {0, 0, 10}});
+  EXPECT_EQ(s->EvaluatePosition(nan), Vector3(0, 0, 0));
+  EXPECT_EQ(s->Evaluate(nan).position, Vector3(0, 0, 0));
 }
 
 }  // namespace

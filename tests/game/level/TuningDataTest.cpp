@@ -271,6 +271,18 @@ TEST_F(TuningAsset, ReadOnceAndRetriedAfterAFailure) {
   Write(broken);
   EXPECT_THROW(DataConfigSO::Load(), TuningError);
 
+  std::ofstream(_dir / "tuning.json") << R"({"fireRate": 1e999})";
+  try {
+    DataConfigSO::Load();
+    ADD_FAILURE() << "no error for a number beyond a double";
+  } catch (const nlohmann::json::exception& e) {
+    ADD_FAILURE() << "the library's own exception: " << e.what();
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("tuning.json: number out of range at line 1, column 14 (at /fireRate)"),
+              std::string::npos)
+        << e.what();
+  }
+
   Write(_shipped);
   const auto first = DataConfigSO::Load();
   EXPECT_EQ(first->DataConfig.fireRate, _shipped["fireRate"].get<float>());

@@ -148,6 +148,9 @@ TEST_F(SaveCommandTest, ShowSaysInOneLineWhyAFileCannotBeRead) {
       {"damaged", File("c.dat", good.substr(0, good.size() - 4)), "wrong pass phrase or damaged"},
       {"not a record", File("d.dat", engine::crypto::EncryptSaveText("[1]", "Ruto5907")),
        "not a valid record (not a JSON object)"},
+      {"number beyond a double", File("e.dat", engine::crypto::EncryptSaveText(R"({"x":1e999})", "Ruto5907")),
+       "not a valid record (not JSON: number out of range at line 1, column 6 (at /x))"},
+      {"a device", "/dev/zero", "not readable: is not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,6 +167,12 @@ TEST_F(SaveCommandTest, WriteRefusesWhatIsNotARecordAndUsageErrorsExitTwo) {
   const Outcome bad = Save("write " + Quote((_dir / "save.dat").string()), std::nullopt, R"({"level":"x"})");
   EXPECT_EQ(bad.exit, 1);
   EXPECT_NE(bad.err.find("not a valid record"), std::string::npos) << bad.err;
+  EXPECT_FALSE(fs::exists(_dir / "save.dat"));
+  const Outcome huge = Save("write " + Quote((_dir / "save.dat").string()), std::nullopt, R"({"nCoins":1e999})");
+  EXPECT_EQ(huge.exit, 1);
+  EXPECT_NE(huge.err.find("not a valid record (not JSON: number out of range at line 1, column 11 (at /nCoins))"),
+            std::string::npos)
+      << huge.err;
   EXPECT_FALSE(fs::exists(_dir / "save.dat"));
 
   EXPECT_EQ(Save("").exit, 2);

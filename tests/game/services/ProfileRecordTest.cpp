@@ -109,6 +109,9 @@ TEST(ProfileRecordTest, RejectsTextsThatAreNotARecord) {
       R"({"listShotFinish":[3]})",
       R"({"listTeammateFinish":[{"indexSlot":"1"}]})",
       "{\"skins\":[\"\xff\xfe\"]}",  // not UTF-8
+      R"({"nCoins":1e999})",            // beyond a double
+      R"({"unknown":[-1e999]})",        // even where nothing reads it
+      std::string(100000, '[') + std::string(100000, ']'),
   };
   for (const std::string& text : bad) {
     EXPECT_THROW(UserData::FromJson(text), RecordError) << text;
@@ -128,6 +131,12 @@ TEST(ProfileRecordTest, ErrorMessageNamesTheKeyButNotTheText) {
     FAIL();
   } catch (const RecordError& e) {
     EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << e.what();
+  }
+  try {
+    UserData::FromJson("{\"skins\": [\"Boy\",\n  7e9999]}");
+    FAIL();
+  } catch (const RecordError& e) {
+    EXPECT_STREQ(e.what(), "not JSON: number out of range at line 2, column 3 (at /skins/1)");
   }
 }
 
@@ -241,6 +250,9 @@ TEST_F(SaveFileTest, SaysWhyAFileCannotBeRead) {
        "not a valid record (not a JSON object)"},
       {"wrong type", engine::crypto::EncryptSaveText(R"({"level":"2"})", "Ruto5907"), Profile::ReadStatus::NotARecord,
        "not a valid record (\"level\" is not a 32-bit integer)"},
+      {"number beyond a double", engine::crypto::EncryptSaveText(R"({"nCoins":1e999})", "Ruto5907"),
+       Profile::ReadStatus::NotARecord,
+       "not a valid record (not JSON: number out of range at line 1, column 11 (at /nCoins))"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -253,6 +265,12 @@ TEST_F(SaveFileTest, SaysWhyAFileCannotBeRead) {
 
   EXPECT_EQ(Profile::ReadSaveFile(_dir / "absent.dat", "Ruto5907").status, Profile::ReadStatus::Missing);
   EXPECT_EQ(Profile::ReadSaveFile(_dir / "absent.dat", "Ruto5907").reason, "missing");
+  // A device reads without end; a folder not at all.
+  for (const fs::path& notAFile : {fs::path("/dev/zero"), _dir}) {
+    const Profile::ReadResult read = Profile::ReadSaveFile(notAFile, "Ruto5907");
+    EXPECT_EQ(read.status, Profile::ReadStatus::Unreadable) << notAFile;
+    EXPECT_EQ(read.reason.rfind("not readable: is ", 0), 0u) << read.reason;
+  }
 
   // A wrong pass phrase fails either the padding check or, about once in 256, the JSON.
   WriteBytes(_dir / "save.dat", line);

@@ -17,6 +17,7 @@
 #include "engine/platform/Application.h"
 #include "game/services/Security.h"
 #include "game/shell/EventManager.h"
+#include "tests/engine/platform/ScratchDir.h"
 
 using Kelvana::EventManager;
 using Kelvana::EventType;
@@ -139,6 +140,7 @@ TEST_F(ProfileTest, AnUnreadableSaveIsMovedAsideNotDestroyed) {
       {"hand edited", "this is not a save\n"},
       {"other pass phrase", Kelvana::Security::Encrypt(R"({"nCoins":999})", kPass + "-other")},
       {"not a record", Kelvana::Security::Encrypt(R"({"nCoins":"999"})", kPass)},
+      {"number beyond a double", Kelvana::Security::Encrypt(R"({"nCoins":5,"unknown":1e999})", kPass)},
   };
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);
@@ -160,6 +162,49 @@ TEST_F(ProfileTest, AnUnreadableSaveIsMovedAsideNotDestroyed) {
     EXPECT_EQ(Saved(), *Profile::Instance()->Data());
     EXPECT_EQ(FileBytes(_dir / "save.dat.bad"), bytes);
   }
+}
+
+TEST_F(ProfileTest, EveryUnreadableSaveInARowIsKept) {
+  // A build with another pass phrase cannot read the player's save and starts afresh; the next
+  // run of the normal build cannot read that fresh record either. Both must survive.
+  const std::string coins = Kelvana::Security::Encrypt(R"({"nCoins":4321})", kPass + "-other");
+  std::ofstream(SavePath(), std::ios::binary) << coins;
+  std::vector<std::string> kept{coins};
+  for (const char* garbage : {"garbage one", "garbage two"}) {
+    EXPECT_EQ(Profile::CoinAmount(), 0);
+    Frame();  // the fresh record is saved
+    _world.reset();
+    Kelvana::ResetSingletonsForTests();
+    _world = std::make_unique<engine::World>();
+    std::ofstream(SavePath(), std::ios::binary) << garbage;
+    kept.push_back(garbage);
+  }
+  EXPECT_EQ(Profile::CoinAmount(), 0);
+  EXPECT_EQ(FileBytes(_dir / "save.dat.bad"), kept[0]);
+  EXPECT_EQ(FileBytes(_dir / "save.dat.bad.1"), kept[1]);
+  EXPECT_EQ(FileBytes(_dir / "save.dat.bad.2"), kept[2]);
+  EXPECT_TRUE(_log.Contains("moved it to '" + (_dir / "save.dat.bad.2").string() + "'"));
+  const auto old = Profile::ReadSaveFile(_dir / "save.dat.bad", kPass + "-other");
+  ASSERT_EQ(old.status, Profile::ReadStatus::Ok) << old.reason;
+  EXPECT_EQ(old.data->nCoins, 4321);
+}
+
+TEST_F(ProfileTest, AnUnreadableSaveThatCannotBeMovedIsNeverWrittenOver) {
+  // Room for "save.dat" in the folder, none for "save.dat.bad".
+  const fs::path deep = engine::testing::DeepFolderBelow(_dir, 4086);
+  engine::Application::SetPersistentDataPath(deep.string());
+  const std::string bytes = "not a save, and it stays";
+  std::ofstream(deep / "save.dat", std::ios::binary) << bytes;
+
+  EXPECT_EQ(Profile::CoinAmount(), 0);
+  EXPECT_EQ(_log.Count("cannot move it aside"), 1u);
+  EXPECT_TRUE(_log.Contains((deep / "save.dat").string()));
+  Profile::SetCoinAmount(12);
+  Frame();
+  EXPECT_EQ(Profile::CoinAmount(), 12) << "the run keeps its record in memory";
+  Profile::Instance()->OnApplicationQuit();
+  EXPECT_FALSE(_log.Contains("not saved")) << "no write is even tried";
+  EXPECT_EQ(FileBytes(deep / "save.dat"), bytes);
 }
 
 TEST_F(ProfileTest, SettersStoreAndSaveOncePerFrame) {
