@@ -1,0 +1,4 @@
+#include "content/physicsshowcase/PhysicsShowcase.h"
+namespace content {
+void RegisterPhysicsShowcase() {}
+}  // namespace content
