@@ -165,9 +165,10 @@ class Reader {
     if (schema)
       for (const auto& f : schema->fields)
         if (f.required && !v.contains(f.name)) Problem(place, "template '" + out.templateName + "' needs field '" + f.name + "'");
-    if ((placement == Placement::Track) && !out.distance && !out.position)
+    // A placement given but wrong has its own problem already.
+    if (placement == Placement::Track && !v.contains("distance") && !v.contains("position"))
       Problem(place, "needs \"distance\" along the track or a \"position\"");
-    if (placement == Placement::Position && !out.position) Problem(place, "needs \"position\"");
+    if (placement == Placement::Position && !v.contains("position")) Problem(place, "needs \"position\"");
     return out;
   }
 
