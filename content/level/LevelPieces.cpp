@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/level/PieceLinks.h"
+#include "content/level/PieceLook.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/Collider.h"
@@ -16,18 +17,10 @@
 
 namespace content {
 
-namespace {
-
 using namespace engine;
-using Kind = TemplateFieldKind;
-
-// Bullets meet receivers but never each other (there are hundreds in flight).
-constexpr int kProjectileLayer = 8;
-// Trigger volumes that must not swallow presses.
-constexpr int kIgnoreRaycastLayer = 2;
 
 GameObject* Solid(const std::string& name, MeshPtr mesh, MaterialPtr material, const Vector3& pos, Transform* parent,
-                  const Vector3& scale = {1, 1, 1}) {
+                  const Vector3& scale) {
   GameObject* go = GameObject::Create(name, parent);
   go->transform()->SetLocalPosition(pos);
   go->transform()->SetLocalScale(scale);
@@ -39,14 +32,6 @@ GameObject* Solid(const std::string& name, MeshPtr mesh, MaterialPtr material, c
 
 MaterialPtr Toon(const Color& c) {
   return Material::Toon(c, {1, 1, 1, 1}, {c.r * 0.55f + 0.15f, c.g * 0.5f + 0.15f, c.b * 0.6f + 0.3f, 1});
-}
-
-BoxCollider* Box(GameObject* go, const Vector3& center, const Vector3& size, bool trigger) {
-  auto* box = go->AddComponent<BoxCollider>();
-  box->center = center;
-  box->size = size;
-  box->isTrigger = trigger;
-  return box;
 }
 
 TextMesh* Label(Transform* parent, const std::string& text, const Vector3& pos, float size) {
@@ -61,6 +46,7 @@ TextMesh* Label(Transform* parent, const std::string& text, const Vector3& pos, 
 }
 
 // The fighters' colours by level: 2 red, 4 orange, 8 yellow, ... wrapping after purple.
+namespace {
 Color LevelColor(int level) {
   static const Color kColors[] = {{1.00f, 0.36f, 0.36f, 1}, {1.00f, 0.62f, 0.20f, 1}, {1.00f, 0.86f, 0.22f, 1},
                                   {0.36f, 0.86f, 0.42f, 1}, {0.30f, 0.62f, 1.00f, 1}, {0.72f, 0.44f, 1.00f, 1}};
@@ -81,15 +67,36 @@ MeshPtr FighterMesh() {
   }();
   return mesh;
 }
+}  // namespace
 
 // A numbered fighter facing +z. Its box is exactly one unit wide, so that neighbours standing one
 // unit apart touch within the contact offset and can merge.
 GameObject* Fighter(const std::string& name, int level, Transform* parent) {
   GameObject* go = Solid(name, FighterMesh(), Toon(LevelColor(level)), {0, 0, 0}, parent);
   go->AddComponent<BlobShadow>()->radius = 0.6f;
-  Box(go, {0, 0.75f, 0}, {1.0f, 1.5f, 0.9f}, false);
-  Label(go->transform(), std::to_string(level), {0, 0.66f, 0.47f}, level >= 100 ? 0.44f : level >= 10 ? 0.6f : 0.8f);
+  auto* box = go->AddComponent<BoxCollider>();
+  box->center = {0, 0.75f, 0};
+  box->size = {1.0f, 1.5f, 0.9f};
+  // On the back: the camera follows the squad from behind.
+  Label(go->transform(), std::to_string(level), {0, 0.66f, -0.47f}, level >= 100 ? 0.44f : level >= 10 ? 0.6f : 0.8f);
   return go;
+}
+
+namespace {
+
+using Kind = TemplateFieldKind;
+
+// Bullets meet receivers but never each other (there are hundreds in flight).
+constexpr int kProjectileLayer = 8;
+// Trigger volumes that must not swallow presses.
+constexpr int kIgnoreRaycastLayer = 2;
+
+BoxCollider* Box(GameObject* go, const Vector3& center, const Vector3& size, bool trigger) {
+  auto* box = go->AddComponent<BoxCollider>();
+  box->center = center;
+  box->size = size;
+  box->isTrigger = trigger;
+  return box;
 }
 
 int IntField(const Json& p, const char* name, int fallback) {
@@ -281,7 +288,8 @@ void RegisterEnemy() {
         capsule->center = {0, 0.75f, 0};
         capsule->radius = 0.45f;
         capsule->height = 1.5f;
-        Label(go->transform(), std::to_string(level), {0, 0.66f, 0.47f}, 0.7f);
+        // On the chest, which faces the oncoming squad and the camera behind it.
+        Label(go->transform(), std::to_string(level), {0, 0.66f, 0.47f}, 0.7f)->transform()->SetLocalEulerAngles({0, 180, 0});
         return go;
       },
       {{kLevelField, {"type", Kind::Text, 0, 0, {"EnemyShoot", "EnemyMelee"}}}});
