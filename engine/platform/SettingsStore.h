@@ -2,6 +2,11 @@
 // The player's integer key-value settings ("Sfx", "Music", ...), kept in "settings.json" in the
 // persistent data folder. Changes are written at the end of the frame they happen in (and by
 // Save), always atomically.
+//
+// A file that cannot be read (not JSON, a value that is not a 32-bit integer, not a regular file)
+// is moved aside with MoveAside and the defaults apply; one that cannot even be moved is left as
+// it is, and that run's settings live in memory only (Save returns false), so it is never
+// written over.
 
 #include <map>
 #include <string>
