@@ -1,6 +1,7 @@
 #include "engine/input/InputScript.h"
 
 #include <algorithm>
+#include <charconv>
 #include <sstream>
 
 #include "engine/platform/Files.h"
@@ -19,12 +20,15 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
     ++lineNo;
     if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     std::istringstream ls(line);
-    long frame;
+    std::string frameText;
     std::string verb;
-    if (!(ls >> frame)) {
-      if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    if (!(ls >> frameText)) continue;  // blank
+    long frame = 0;
+    const auto [end, ec] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), frame);
+    if (ec == std::errc::invalid_argument || end != frameText.data() + frameText.size())
       fail("expected a frame number at the start of the line");
-    }
+    if (ec == std::errc::result_out_of_range || frame > kMaxFrame)
+      fail("frame numbers go up to " + std::to_string(kMaxFrame));
     if (frame < 1) fail("frame numbers start at 1");
     if (!(ls >> verb)) fail("expected an action after the frame number");
     InputEvent e;
@@ -67,8 +71,9 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
 }
 
 InputScript InputScript::Load(const std::string& path) {
-  auto text = ReadWholeFile(path);
-  if (!text) throw std::runtime_error("cannot read input script '" + path + "'");
+  std::string error;
+  auto text = ReadWholeFile(path, &error);
+  if (!text) throw std::runtime_error("cannot read input script '" + path + "': " + error);
   return Parse(*text, path);
 }
 

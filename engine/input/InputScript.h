@@ -10,7 +10,8 @@
 //   <frame> keydown <Name> | keyup <Name>
 //   <frame> focus-lost
 //
-// Frames count from 1 (the first frame of the run). Coordinates are screen pixels, origin at the
+// Frames count from 1 (the first frame of the run) up to kMaxFrame (about 19 days at 60 frames a
+// second; a tap on the last frame still has a frame for its release). Coordinates are screen pixels, origin at the
 // lower-left corner, y up. Key names: Escape, R, Space, F12, Return, Backspace, Left, Right, Up,
 // Down, A, D, S, W.
 
@@ -24,6 +25,8 @@ namespace engine {
 
 class InputScript {
  public:
+  static constexpr long kMaxFrame = 100'000'000;
+
   struct Entry {
     long frame;
     InputEvent event;

@@ -99,8 +99,9 @@ LevelManager::LevelList LevelManager::CheckCatalogue(std::string_view text, cons
 }
 
 LevelManager::LevelList LevelManager::CheckCatalogueFile(const std::string& path) {
-  auto text = engine::ReadWholeFile(path);
-  if (!text) throw CatalogueError(CatalogueError::Kind::MissingText, path, 0, "cannot read the file");
+  std::string error;
+  auto text = engine::ReadWholeFile(path, &error);
+  if (!text) throw CatalogueError(CatalogueError::Kind::MissingText, path, 0, "cannot read the file: " + error);
   return CheckCatalogue(*text, path);
 }
 

@@ -53,6 +53,10 @@ TEST(InputScript, ErrorsNameTheFileAndTheLine) {
       {"press 1 2", "expected a frame number"},
       {"0 press 1 2", "frame numbers start at 1"},
       {"-4 press 1 2", "frame numbers start at 1"},
+      {"9223372036854775807 key A", "frame numbers go up to 100000000"},  // its release would overflow
+      {"99999999999999999999 press 1 2", "frame numbers go up to 100000000"},
+      {"100000001 press 1 2", "frame numbers go up to 100000000"},
+      {"12x press 1 2", "expected a frame number"},
       {"7", "expected an action"},
       {"7 jump 1 2", "unknown action 'jump'"},
       {"7 press 1", "'press' needs x and y"},
@@ -88,7 +92,17 @@ TEST(InputScript, LoadNamesTheFileAndQueuedEventsReachTheirFrame) {
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()).rfind(bad + ":2: ", 0), 0u) << e.what();
   }
-  EXPECT_THROW(InputScript::Load((dir / "missing.txt").string()), std::runtime_error);
+  for (const std::string& unreadable : {(dir / "missing.txt").string(), std::string("/dev/zero")}) {
+    try {
+      InputScript::Load(unreadable);
+      ADD_FAILURE() << unreadable << " accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("'" + unreadable + "'"), std::string::npos) << e.what();
+    }
+  }
+  // The last frame still has a frame for a tap's release.
+  const InputScript last = InputScript::Parse("100000000 key A\n");
+  EXPECT_EQ(last.LastFrame(), InputScript::kMaxFrame + 1);
 
   dir.Write("tap.txt", "2 press 10 20\n3 release 10 20\n4 key Space\n");
   InputScript script = InputScript::Load((dir / "tap.txt").string());

@@ -213,6 +213,14 @@ TEST_F(LevelCatalogueTest, CommandPrintsCatalogueOrOneLineError) {
   Run missing = run((_dir / "absent.csv").string());
   EXPECT_EQ(missing.code, 1);
   EXPECT_NE(missing.err.find("absent.csv"), std::string::npos) << missing.err;
+  // A device would be read for ever; a folder not at all.
+  for (const std::string& notAFile : {std::string("/dev/zero"), _dir.string()}) {
+    Run refused = run(notAFile);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find(notAFile), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("cannot read the file: is "), std::string::npos) << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+  }
 
   LevelManager::Unload();
   Write("Levels.csv", "Level\n");
