@@ -430,15 +430,15 @@ void PhysicsStep::Deliver(const Event& e, bool firstSide) {
       if (!ObjectTable::Resolve(h) || b->IsDestroying()) continue;
       ++handlerCalls_;
       switch (e.kind) {
-        case EventKind::TriggerEnter: World::Guard(b, hook, [&] { b->OnTriggerEnter(other); }); break;
-        case EventKind::TriggerStay: World::Guard(b, hook, [&] { b->OnTriggerStay(other); }); break;
-        case EventKind::TriggerExit: World::Guard(b, hook, [&] { b->OnTriggerExit(other); }); break;
+        case EventKind::TriggerEnter: World::Guard(b, hook, [&, b = b] { b->OnTriggerEnter(other); }); break;
+        case EventKind::TriggerStay: World::Guard(b, hook, [&, b = b] { b->OnTriggerStay(other); }); break;
+        case EventKind::TriggerExit: World::Guard(b, hook, [&, b = b] { b->OnTriggerExit(other); }); break;
         case EventKind::CollisionEnter:
           collision.collider = other;
           collision.gameObject = other->gameObject();
           collision.transform = other->transform();
           collision.rigidbody = ResolveBody(otherBody);
-          World::Guard(b, hook, [&] { b->OnCollisionEnter(collision); });
+          World::Guard(b, hook, [&, b = b] { b->OnCollisionEnter(collision); });
           break;
       }
     }
