@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/gameplay/GameplayScene.h"
 #include "content/level/LevelContent.h"
 #include "content/shell/ShellContent.h"
 #include "content/showcase/Showcase.h"
@@ -17,6 +18,7 @@ void RegisterAll() {
   RegisterTweenDemo();
   RegisterShowcase();
   RegisterLevelContent();
+  RegisterGameplay();
 }
 
 }  // namespace content

@@ -271,7 +271,7 @@ void RegisterTrackFollower() {
         go->AddComponent<Rigidbody>()->isKinematic = true;
         auto* follower = go->AddComponent<SplineFollower>();
         follower->wrapMode = SplineWrapMode::Loop;
-        follower->followSpeed = NumberField(p, "speed", 5);
+        follower->speed = NumberField(p, "speed", 5);
         follower->SetSpline(TrackUnder(parent));
         follower->SetDistance(NumberField(p, "startDistance", 0));
         return go;
