@@ -3,34 +3,18 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/physics/PhysicsStep.h"
+#include "engine/physics/PhysicsGlue.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
-namespace {
-std::vector<Rigidbody*>& Registry() {
-  static std::vector<Rigidbody*> r;
-  return r;
-}
-}  // namespace
 
-const std::vector<Rigidbody*>& Rigidbody::All() { return Registry(); }
+const std::vector<Rigidbody*>& Rigidbody::All() { return PhysicsWorld::Current().Bodies(); }
 
-Rigidbody::Rigidbody() {
-  registryIndex_ = static_cast<long>(Registry().size());
-  Registry().push_back(this);
-  ++PhysicsStep::bodyVersion;
-}
+Rigidbody::Rigidbody() { PhysicsWorld::Current().Add(this); }
 
-Rigidbody::~Rigidbody() {
-  auto& r = Registry();
-  const size_t i = static_cast<size_t>(registryIndex_);
-  r[i] = r.back();
-  r[i]->registryIndex_ = registryIndex_;
-  r.pop_back();
-  ++PhysicsStep::bodyVersion;
-}
+Rigidbody::~Rigidbody() { world_->Remove(this); }
 
-void Rigidbody::Awake() { PhysicsStep::Install(); }
+void Rigidbody::Awake() { physics_glue::JoinFrame(); }
 
 float Rigidbody::InverseMass() const { return 1.0f / std::max(mass, 1e-7f); }
 
