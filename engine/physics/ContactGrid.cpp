@@ -12,7 +12,7 @@ namespace {
 // never a pair (the boxes themselves are compared before a pair is listed).
 constexpr float kCellRange = 1 << 20;
 // An item covering more cells than this is tested against every item instead of being entered.
-constexpr int64_t kMaxCellsPerItem = 64;
+constexpr int64_t kMaxCellsPerItem = 512;
 
 uint32_t Hash(int32_t x, int32_t y, int32_t z) {
   return static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^ static_cast<uint32_t>(z) * 83492791u;
@@ -31,7 +31,7 @@ bool Wanted(const ContactGrid::Item& a, const ContactGrid::Item& b, const uint32
 }  // namespace
 
 void ContactGrid::ChooseCellSize(const std::vector<Item>& items) {
-  // About four times the median item: small movers then share a cell with a few others and a
+  // About eight times the median item: small movers then share a cell with a few others and a
   // receiver a few times their size covers a handful of cells. A sample is enough for a median.
   sample_.clear();
   const size_t stride = std::max<size_t>(1, items.size() / 512);
@@ -41,7 +41,7 @@ void ContactGrid::ChooseCellSize(const std::vector<Item>& items) {
   }
   auto mid = sample_.begin() + static_cast<long>(sample_.size() / 2);
   std::nth_element(sample_.begin(), mid, sample_.end());
-  cell_ = std::clamp(*mid * 4.0f, 1e-3f, 1e6f);
+  cell_ = std::clamp(*mid * 8.0f, 1e-3f, 1e6f);
   inverse_ = 1.0f / cell_;
 }
 

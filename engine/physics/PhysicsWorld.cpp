@@ -187,7 +187,13 @@ void PhysicsWorld::Gather() {
   proxies_.clear();
   shapes_.clear();
   items_.clear();
-  for (Collider* c : colliders_) {
+  const size_t count = colliders_.size();
+  for (size_t k = 0; k < count; ++k) {
+    // The loop waits on memory: fetch the colliders a little ahead, and their objects once the
+    // colliders are in.
+    if (k + 16 < count) __builtin_prefetch(colliders_[k + 16]);
+    if (k + 8 < count) __builtin_prefetch(colliders_[k + 8]->gameObject());
+    Collider* c = colliders_[k];
     GameObject* go = c->gameObject();
     if (!c->enabled || c->IsDestroying() || !go || !go->ActiveInHierarchy()) continue;
     if (c->bodyVersion_ != bodyVersion_) {
@@ -223,7 +229,8 @@ void PhysicsWorld::Gather() {
     c->seenStep_ = step_;
     c->proxy_ = static_cast<uint32_t>(proxies_.size());
     const bool dynamic = body && !body->isKinematic;
-    proxies_.push_back({c, go, body, c->Handle(), go->Handle(), body ? body->Handle() : ObjectHandle{}, c->serial_, dynamic});
+    proxies_.push_back({c, go, body, c->Handle(), go->Handle(), body ? body->Handle() : ObjectHandle{}, c->serial_, dynamic,
+                        go->transform()->Parent() == nullptr});
     Bounds box = narrowphase::ShapeBounds(shape);
     box.min -= Vector3(kContactOffset * 0.5f);
     box.max += Vector3(kContactOffset * 0.5f);
@@ -237,19 +244,21 @@ void PhysicsWorld::FindPairs() {
   solids_.clear();
   grid_.FindPairs(items_, collidesWith_, candidates_);
   for (const auto& [i, j] : candidates_) {
-    const bool iFirst = proxies_[i].serial < proxies_[j].serial;
+    const bool iFirst = proxies_[i].serial < proxies_[j].serial;  // proxies are in registry order, not serial order
     const uint32_t a = iFirst ? i : j, b = iFirst ? j : i;
     const bool trigger = (items_[a].flags | items_[b].flags) & ContactGrid::kTrigger;
     Solid solid;
     if (!narrowphase::Collide(shapes_[a], shapes_[b], kContactOffset, solid.contact)) continue;
     const Proxy& pa = proxies_[a];
     const Proxy& pb = proxies_[b];
-    pairs_.push_back({(uint64_t{pa.serial} << 32) | pb.serial, a, b, pa.handle, pb.handle, trigger});
+    uint32_t solidIndex = 0;
     if (!trigger) {
       solid.velocityA = pa.body ? pa.body->velocity : Vector3(0);
       solid.velocityB = pb.body ? pb.body->velocity : Vector3(0);
+      solidIndex = static_cast<uint32_t>(solids_.size());
+      solids_.push_back(solid);
     }
-    solids_.push_back(solid);
+    pairs_.push_back({(uint64_t{pa.serial} << 32) | pb.serial, a, b, solidIndex, pa.handle, pb.handle, trigger});
   }
 }
 
@@ -263,13 +272,8 @@ void PhysicsWorld::SortPairs() {
   }
   RadixSort(keys_, order_, keysTmp_, orderTmp_);
   pairsTmp_.resize(n);
-  solidsTmp_.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    pairsTmp_[i] = pairs_[order_[i]];
-    solidsTmp_[i] = solids_[order_[i]];
-  }
+  for (size_t i = 0; i < n; ++i) pairsTmp_[i] = pairs_[order_[i]];
   pairs_.swap(pairsTmp_);
-  solids_.swap(solidsTmp_);
 }
 
 void PhysicsWorld::Compare() {
@@ -316,22 +320,41 @@ bool PhysicsWorld::SideLive(uint32_t proxy) {
   if (liveAt_[proxy] == handlerCalls_ + 1) return true;
   const Proxy& p = proxies_[proxy];
   const Collider* c = ResolveCollider(p.handle);
-  if (!c || !c->IsActive()) return false;
+  if (!c) return false;
+  // The proxy knows the object, so the collider's and the object's flags load side by side.
+  const GameObject* go = p.object;
+  if (!c->enabled || c->IsDestroying() || !go->ActiveInHierarchy() || go->IsDestroying()) return false;
+  // A parent marked for destruction takes its children with it. A collider moved under such a
+  // parent by a handler of this step is seen from the next step (it goes at the end of the frame).
+  if (!p.rooted && !c->IsActive()) return false;
   liveAt_[proxy] = handlerCalls_ + 1;
   return true;
 }
 
 void PhysicsWorld::Dispatch() {
   liveAt_.assign(proxies_.size(), 0);
-  for (int kind = 0; kind < 4; ++kind)
-    for (const Event& e : events_[kind]) DeliverPair(e);
+  constexpr size_t kAhead = 8;
+  for (int kind = 0; kind < 4; ++kind) {
+    const std::vector<Event>& list = events_[kind];
+    for (size_t k = 0; k < list.size(); ++k) {
+      // Dispatch waits on the memory of both sides' objects: ask for it a few pairs ahead.
+      if (k + kAhead < list.size()) {
+        const Event& next = list[k + kAhead];
+        for (const uint32_t side : {next.proxyA, next.proxyB}) {
+          __builtin_prefetch(proxies_[side].collider);
+          __builtin_prefetch(proxies_[side].object);
+        }
+      }
+      DeliverPair(list[k]);
+    }
+  }
 }
 
 void PhysicsWorld::DeliverPair(const Event& e) {
   if (!SideLive(e.proxyA) || !SideLive(e.proxyB)) return;
   const Proxy& a = proxies_[e.proxyA];
   const Proxy& b = proxies_[e.proxyB];
-  const Solid* solid = e.kind == EventKind::CollisionEnter ? &solids_[e.pair] : nullptr;
+  const Solid* solid = e.kind == EventKind::CollisionEnter ? &solids_[pairs_[e.pair].solid] : nullptr;
   DeliverSide(e.kind, a, b, solid, true);
   // The pair has started: the second side hears it unless its own object is gone or inactive
   // (the argument, the first collider, must still exist).
@@ -407,7 +430,17 @@ void PhysicsWorld::Prune() {
   // A pair whose collider a handler switched off must not carry on as a stay if it comes back
   // before the next step: that is a new contact. Nothing to look at when no handler ran since
   // the sides were found live.
-  std::erase_if(pairs_, [this](const Pair& p) { return !SideLive(p.proxyA) || !SideLive(p.proxyB); });
+  const size_t n = pairs_.size();
+  size_t kept = 0;
+  for (size_t k = 0; k < n; ++k) {
+    if (k + 8 < n) {
+      __builtin_prefetch(proxies_[pairs_[k + 8].proxyA].collider);
+      __builtin_prefetch(proxies_[pairs_[k + 8].proxyB].collider);
+      __builtin_prefetch(proxies_[pairs_[k + 8].proxyB].object);
+    }
+    if (SideLive(pairs_[k].proxyA) && SideLive(pairs_[k].proxyB)) pairs_[kept++] = pairs_[k];
+  }
+  pairs_.resize(kept);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -100,10 +100,12 @@ class PhysicsWorld {
     ObjectHandle handle, objectHandle, bodyHandle;
     uint32_t serial;
     bool dynamic;
+    bool rooted;  // its object had no parent when gathered
   };
   struct Pair {
     uint64_t key;  // serials of the two colliders, lower (created first) in the high half
     uint32_t proxyA, proxyB;
+    uint32_t solid;  // into solids_, for a solid pair
     ObjectHandle a, b;
     bool trigger;
   };
@@ -140,7 +142,7 @@ class PhysicsWorld {
   ContactGrid grid_;
   std::vector<ContactGrid::Candidate> candidates_;
   std::vector<Pair> pairs_, pairsTmp_, previous_;
-  std::vector<Solid> solids_, solidsTmp_;  // parallel to pairs_ (unused entries for triggers)
+  std::vector<Solid> solids_;  // this step's solid pairs
   std::vector<uint64_t> keys_, keysTmp_;
   std::vector<uint32_t> order_, orderTmp_;
   std::vector<Event> events_[4];
