@@ -134,7 +134,8 @@ class Collider : public Component {
   uint64_t seenStep_ = 0;  // the step that last found this collider active
   uint32_t proxy_ = 0;     // its entry in that step
   uint64_t bodyVersion_ = 0;
-  Rigidbody* ownBody_ = nullptr;  // a body on the collider's own object (valid for bodyVersion_)
+  Rigidbody* ownBody_ = nullptr;  // a body on the collider's own object, while ownBodyHandle_ resolves
+  ObjectHandle ownBodyHandle_;
   bool poseReported_ = false;     // its non-finite pose has been logged (until it is finite again)
   PhysicsReceivers receivers_;
 };

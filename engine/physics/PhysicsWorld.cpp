@@ -102,7 +102,6 @@ void PhysicsWorld::Add(Rigidbody* rb) {
   rb->serial_ = nextSerial_++;
   rb->registryIndex_ = static_cast<long>(bodies_.size());
   bodies_.push_back(rb);
-  ++bodyVersion_;
 }
 
 void PhysicsWorld::Remove(Rigidbody* rb) {
@@ -110,7 +109,7 @@ void PhysicsWorld::Remove(Rigidbody* rb) {
   bodies_[i] = bodies_.back();
   bodies_[i]->registryIndex_ = rb->registryIndex_;
   bodies_.pop_back();
-  ++bodyVersion_;
+  UnmapBody(rb);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -160,30 +159,68 @@ void PhysicsWorld::Integrate(float step) {
   }
 }
 
-void PhysicsWorld::RebuildBodyMap() {
-  bodyMapVersion_ = bodyVersion_;
-  size_t cap = 16;
-  while (cap < bodies_.size() * 2) cap *= 2;
-  bodyMap_.assign(cap, {nullptr, nullptr});
-  for (Rigidbody* rb : bodies_) {
-    const GameObject* go = rb->gameObject();
-    if (!go) continue;
-    size_t i = (reinterpret_cast<uintptr_t>(go) >> 4) * 0x9E3779B97F4A7C15ull & (cap - 1);
-    while (bodyMap_[i].first && bodyMap_[i].first != go) i = (i + 1) & (cap - 1);
-    if (!bodyMap_[i].first) bodyMap_[i] = {go, rb};
+namespace {
+size_t BodySlot(const GameObject* go, size_t mask) {
+  return (reinterpret_cast<uintptr_t>(go) >> 4) * 0x9E3779B97F4A7C15ull & mask;
+}
+}  // namespace
+
+void PhysicsWorld::MapBody(Rigidbody* rb) {
+  GameObject* go = rb->gameObject();
+  if (!go || rb->mappedObject_) return;
+  if ((bodyMapCount_ + 1) * 2 > bodyMap_.size()) {
+    // Grow and re-enter everything (only when the number of bodies reaches a new high).
+    std::vector<std::pair<const GameObject*, Rigidbody*>> old;
+    old.swap(bodyMap_);
+    bodyMap_.assign(std::max<size_t>(64, old.size() * 2), {nullptr, nullptr});
+    bodyMapCount_ = 0;
+    for (const auto& [g, body] : old)
+      if (g) InsertBody(g, body);
+  }
+  InsertBody(go, rb);
+  rb->mappedObject_ = go;
+  ++bodyAdded_;
+}
+
+void PhysicsWorld::InsertBody(const GameObject* go, Rigidbody* rb) {
+  const size_t mask = bodyMap_.size() - 1;
+  size_t i = BodySlot(go, mask);
+  while (bodyMap_[i].first && bodyMap_[i].first != go) i = (i + 1) & mask;
+  if (bodyMap_[i].first) return;  // an object has one body; a second one is not looked up
+  bodyMap_[i] = {go, rb};
+  ++bodyMapCount_;
+}
+
+void PhysicsWorld::UnmapBody(Rigidbody* rb) {
+  if (!rb->mappedObject_ || bodyMap_.empty()) return;
+  const size_t mask = bodyMap_.size() - 1;
+  size_t i = BodySlot(rb->mappedObject_, mask);
+  while (bodyMap_[i].first && bodyMap_[i].second != rb) i = (i + 1) & mask;
+  rb->mappedObject_ = nullptr;
+  if (!bodyMap_[i].first) return;
+  // Backward-shift deletion keeps every probe chain unbroken without tombstones.
+  bodyMap_[i] = {nullptr, nullptr};
+  --bodyMapCount_;
+  for (size_t j = (i + 1) & mask; bodyMap_[j].first; j = (j + 1) & mask) {
+    const size_t home = BodySlot(bodyMap_[j].first, mask);
+    if (((j - home) & mask) >= ((j - i) & mask)) {
+      bodyMap_[i] = bodyMap_[j];
+      bodyMap_[j] = {nullptr, nullptr};
+      i = j;
+    }
   }
 }
 
-Rigidbody* PhysicsWorld::FindBody(const GameObject* go) {
+Rigidbody* PhysicsWorld::FindBody(const GameObject* go) const {
+  if (bodyMap_.empty()) return nullptr;
   const size_t mask = bodyMap_.size() - 1;
-  for (size_t i = (reinterpret_cast<uintptr_t>(go) >> 4) * 0x9E3779B97F4A7C15ull & mask;; i = (i + 1) & mask) {
+  for (size_t i = BodySlot(go, mask);; i = (i + 1) & mask) {
     if (bodyMap_[i].first == go) return bodyMap_[i].second;
     if (!bodyMap_[i].first) return nullptr;
   }
 }
 
 void PhysicsWorld::Gather() {
-  if (bodyMapVersion_ != bodyVersion_) RebuildBodyMap();
   proxies_.clear();
   shapes_.clear();
   items_.clear();
@@ -196,9 +233,12 @@ void PhysicsWorld::Gather() {
     Collider* c = colliders_[k];
     GameObject* go = c->gameObject();
     if (!c->enabled || c->IsDestroying() || !go || !go->ActiveInHierarchy()) continue;
-    if (c->bodyVersion_ != bodyVersion_) {
+    // The body on the collider's own object, looked up again only once it has gone, or while
+    // there is none and bodies have been added since.
+    if (c->ownBody_ ? !ObjectTable::Resolve(c->ownBodyHandle_) : c->bodyVersion_ != bodyAdded_) {
       c->ownBody_ = FindBody(go);
-      c->bodyVersion_ = bodyVersion_;
+      c->ownBodyHandle_ = c->ownBody_ ? c->ownBody_->Handle() : ObjectHandle{};
+      c->bodyVersion_ = bodyAdded_;
     }
     // One walk up the hierarchy: a parent marked for destruction takes the collider with it, and
     // without a body of its own the collider moves with the nearest parent's.
@@ -230,7 +270,7 @@ void PhysicsWorld::Gather() {
     c->proxy_ = static_cast<uint32_t>(proxies_.size());
     const bool dynamic = body && !body->isKinematic;
     proxies_.push_back({c, go, body, c->Handle(), go->Handle(), body ? body->Handle() : ObjectHandle{}, c->serial_, dynamic,
-                        go->transform()->Parent() == nullptr});
+                        go->transform()->Parent() == nullptr, body && body != c->ownBody_});
     Bounds box = narrowphase::ShapeBounds(shape);
     box.min -= Vector3(kContactOffset * 0.5f);
     box.max += Vector3(kContactOffset * 0.5f);
@@ -378,7 +418,7 @@ void PhysicsWorld::DeliverSide(EventKind kind, const Proxy& self, const Proxy& o
   // The collider's own object, then the object of its body when that is another (a parent).
   GameObject* bodyObject = nullptr;
   PhysicsReceivers* bodyCache = nullptr;
-  if (self.body && self.body->gameObject() != self.object) {
+  if (self.bodyOnParent) {
     bodyObject = self.body->gameObject();
     bodyCache = &self.body->receivers_;
   }

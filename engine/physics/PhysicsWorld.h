@@ -80,6 +80,8 @@ class PhysicsWorld {
   void Remove(Collider* c);
   void Add(Rigidbody* rb);
   void Remove(Rigidbody* rb);
+  /// Lets contacts find `rb` by its object (its Awake, once the object is known).
+  void MapBody(Rigidbody* rb);
 
  private:
   void Integrate(float step);
@@ -89,8 +91,9 @@ class PhysicsWorld {
   void Compare();
   void Dispatch();
   void Prune();
-  Rigidbody* FindBody(const GameObject* go);
-  void RebuildBodyMap();
+  Rigidbody* FindBody(const GameObject* go) const;
+  void InsertBody(const GameObject* go, Rigidbody* rb);
+  void UnmapBody(Rigidbody* rb);
 
   // Per collider gathered this step.
   struct Proxy {
@@ -100,7 +103,8 @@ class PhysicsWorld {
     ObjectHandle handle, objectHandle, bodyHandle;
     uint32_t serial;
     bool dynamic;
-    bool rooted;  // its object had no parent when gathered
+    bool rooted;        // its object had no parent when gathered
+    bool bodyOnParent;  // its body sits on a parent object, which hears its messages too
   };
   struct Pair {
     uint64_t key;  // serials of the two colliders, lower (created first) in the high half
@@ -130,7 +134,7 @@ class PhysicsWorld {
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
   uint32_t nextSerial_ = 1;
-  uint64_t bodyVersion_ = 1;  // moves whenever a body comes or goes
+  uint64_t bodyAdded_ = 1;  // moves whenever a body is mapped
   uint32_t collidesWith_[Physics::LayerCount];
   Vector3 gravity_{0, -9.81f, 0};
   bool autoSimulation_ = true;
@@ -148,8 +152,9 @@ class PhysicsWorld {
   std::vector<Event> events_[4];
   std::vector<std::pair<Behaviour*, ObjectHandle>> receivers_;
   std::vector<uint64_t> liveAt_;  // per proxy: the handler count when last found live
+  // Body of each object that has one (open addressing, kept up to date as bodies come and go).
   std::vector<std::pair<const GameObject*, Rigidbody*>> bodyMap_;
-  uint64_t bodyMapVersion_ = 0;
+  size_t bodyMapCount_ = 0;
   uint64_t step_ = 0;
   uint64_t handlerCalls_ = 0;
   bool running_ = false;

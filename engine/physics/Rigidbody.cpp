@@ -14,7 +14,10 @@ Rigidbody::Rigidbody() { PhysicsWorld::Current().Add(this); }
 
 Rigidbody::~Rigidbody() { world_->Remove(this); }
 
-void Rigidbody::Awake() { physics_glue::JoinFrame(); }
+void Rigidbody::Awake() {
+  world_->MapBody(this);
+  physics_glue::JoinFrame();
+}
 
 float Rigidbody::InverseMass() const { return 1.0f / std::max(mass, 1e-7f); }
 

@@ -70,6 +70,7 @@ class Rigidbody : public Component {
   friend class PhysicsWorld;
   float InverseMass() const;
   PhysicsWorld* world_ = nullptr;
+  const GameObject* mappedObject_ = nullptr;  // the object it is found by, once mapped
   long registryIndex_ = -1;
   uint32_t serial_ = 0;
   Vector3 pendingAcceleration_{0, 0, 0};  // applied and cleared by the next step
