@@ -7,10 +7,10 @@
 namespace engine {
 namespace {
 
-// Cell coordinates stay well inside int32 (and the products below inside int64) however far out a
-// finite box lies; items beyond the range only share clamped edge cells, which costs speed there,
-// never a pair (the boxes themselves are compared before a pair is listed).
-constexpr float kCellRange = 1 << 20;
+// Cell coordinates stay well inside int32 (and a cell count, their product, inside int64) however
+// far out a finite box lies; items beyond the range share clamped edge cells, which costs speed
+// there, never a pair (the boxes themselves are compared before a pair is listed).
+constexpr float kCellRange = 1 << 19;
 // An item covering more cells than this is tested against every item instead of being entered.
 constexpr int64_t kMaxCellsPerItem = 512;
 
