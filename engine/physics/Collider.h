@@ -131,8 +131,6 @@ class Collider : public Component {
   long registryIndex_ = -1;
   uint32_t serial_ = 0;
   // Bookkeeping of the contact step.
-  uint64_t seenStep_ = 0;  // the step that last found this collider active
-  uint32_t proxy_ = 0;     // its entry in that step
   uint64_t bodyVersion_ = 0;
   Rigidbody* ownBody_ = nullptr;  // a body on the collider's own object, while ownBodyHandle_ resolves
   ObjectHandle ownBodyHandle_;

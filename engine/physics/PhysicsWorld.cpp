@@ -65,6 +65,7 @@ void PhysicsWorld::ResetRun() {
   nextSerial_ = 1;
   previous_.clear();
   pairs_.clear();
+  for (const Proxy& p : proxies_) proxyOfSlot_[p.handle.index] = 0;
   proxies_.clear();
   for (auto& list : events_) list.clear();
 }
@@ -221,6 +222,7 @@ Rigidbody* PhysicsWorld::FindBody(const GameObject* go) const {
 }
 
 void PhysicsWorld::Gather() {
+  for (const Proxy& p : proxies_) proxyOfSlot_[p.handle.index] = 0;
   proxies_.clear();
   shapes_.clear();
   items_.clear();
@@ -266,10 +268,11 @@ void PhysicsWorld::Gather() {
       continue;
     }
     c->poseReported_ = false;
-    c->seenStep_ = step_;
-    c->proxy_ = static_cast<uint32_t>(proxies_.size());
+    const ObjectHandle handle = c->Handle();
+    if (proxyOfSlot_.size() <= handle.index) proxyOfSlot_.resize(handle.index * 2 + 64, 0);
+    proxyOfSlot_[handle.index] = static_cast<uint32_t>(proxies_.size()) + 1;
     const bool dynamic = body && !body->isKinematic;
-    proxies_.push_back({c, go, body, c->Handle(), go->Handle(), body ? body->Handle() : ObjectHandle{}, c->serial_, dynamic,
+    proxies_.push_back({c, go, body, handle, go->Handle(), body ? body->Handle() : ObjectHandle{}, c->serial_, dynamic,
                         go->transform()->Parent() == nullptr, body && body != c->ownBody_});
     Bounds box = narrowphase::ShapeBounds(shape);
     box.min -= Vector3(kContactOffset * 0.5f);
@@ -327,12 +330,11 @@ void PhysicsWorld::Compare() {
   auto ended = [&](size_t i) {
     const Pair& p = previous_[i];
     if (!p.trigger) return;
-    const Collider* a = ResolveCollider(p.a);
-    const Collider* b = ResolveCollider(p.b);
-    // Both still there and found by this step: they moved apart. Otherwise one was switched off,
-    // deactivated or destroyed, which ends the pair without a message.
-    if (!a || !b || a->seenStep_ != step_ || b->seenStep_ != step_) return;
-    add(EventKind::TriggerExit, i, a->proxy_, b->proxy_);
+    // Both found by this step: they moved apart. Otherwise one was switched off, deactivated or
+    // destroyed, which ends the pair without a message.
+    const uint32_t a = ProxyOf(p.a), b = ProxyOf(p.b);
+    if (a == kNoProxy || b == kNoProxy) return;
+    add(EventKind::TriggerExit, i, a, b);
   };
   size_t i = 0, j = 0;
   const size_t np = previous_.size(), nc = pairs_.size();
@@ -350,6 +352,12 @@ void PhysicsWorld::Compare() {
       ++j;
     }
   }
+}
+
+uint32_t PhysicsWorld::ProxyOf(ObjectHandle h) const {
+  if (h.index >= proxyOfSlot_.size() || proxyOfSlot_[h.index] == 0) return kNoProxy;
+  const uint32_t proxy = proxyOfSlot_[h.index] - 1;
+  return proxies_[proxy].handle == h ? proxy : kNoProxy;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -124,6 +124,9 @@ class PhysicsWorld {
     uint32_t proxyA, proxyB;  // the sides in this step, created first first
   };
 
+  static constexpr uint32_t kNoProxy = 0xFFFFFFFFu;
+  /// The proxy this step made for the collider `h`, or kNoProxy.
+  uint32_t ProxyOf(ObjectHandle h) const;
   bool SideLive(uint32_t proxy);
   void DeliverPair(const Event& e);
   void DeliverSide(EventKind kind, const Proxy& self, const Proxy& other, const Solid* solid, bool firstSide);
@@ -151,6 +154,7 @@ class PhysicsWorld {
   std::vector<uint32_t> order_, orderTmp_;
   std::vector<Event> events_[4];
   std::vector<std::pair<Behaviour*, ObjectHandle>> receivers_;
+  std::vector<uint32_t> proxyOfSlot_;  // by object-table slot: 1 + the proxy of this step, or 0
   std::vector<uint64_t> liveAt_;  // per proxy: the handler count when last found live
   // Body of each object that has one (open addressing, kept up to date as bodies come and go).
   std::vector<std::pair<const GameObject*, Rigidbody*>> bodyMap_;
