@@ -156,7 +156,7 @@ class Reader {
         if (depth >= 4) {
           Problem(at, "templates nested too deep");
         } else if (auto inner = Placed(value, at, Placement::None, depth + 1)) {
-          out.linked.emplace_back(key, std::move(*inner));
+          out.linked.push_back({key, std::move(*inner)});
         }
         continue;
       }

@@ -54,6 +54,8 @@ class LevelFileError : public std::runtime_error {
   LevelProblem problem_;
 };
 
+struct LinkedTemplate;
+
 /// A template named by the file, with where it goes and the fields it is given.
 struct PlacedTemplate {
   std::string place;         // JSON pointer of its object in the file
@@ -62,8 +64,14 @@ struct PlacedTemplate {
   std::optional<double> distance;
   double offset = 0;
   std::optional<engine::Vector3> position;
-  /// Template-kind fields: the field's name and what it holds.
-  std::vector<std::pair<std::string, PlacedTemplate>> linked;
+  /// Template-kind fields, in file order.
+  std::vector<LinkedTemplate> linked;
+};
+
+/// A Template-kind field: its name and the template it holds.
+struct LinkedTemplate {
+  std::string field;
+  PlacedTemplate placed;
 };
 
 struct LevelFile {
