@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/level/LevelContent.h"
 #include "content/shell/ShellContent.h"
 #include "content/showcase/Showcase.h"
 #include "content/sounds/Sounds.h"
@@ -15,6 +16,7 @@ void RegisterAll() {
   RegisterShell();
   RegisterTweenDemo();
   RegisterShowcase();
+  RegisterLevelContent();
 }
 
 }  // namespace content
