@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/input/InputScript.h"
+#include "game/shell/GameManager.h"
 
 namespace app {
 
@@ -22,13 +24,21 @@ struct SessionOptions {
   int width = 540, height = 960;
 };
 
+/// Whether a run has got to its first scene: the one asked for, or else the screen the boot
+/// opens once it has completed. A run that cannot get there is over, and its host exits 1.
+enum class FirstScene { Pending, Reached, Unreachable };
+
 class Session {
  public:
   /// Throws std::runtime_error with a one-line reason when the run cannot start.
   explicit Session(const SessionOptions& options);
   ~Session();
-  /// Runs one frame of `dt` seconds. Returns false once the run is over (frames done or quit).
+  /// Runs one frame of `dt` seconds. Returns false once the run is over (frames done, quit, or
+  /// the first scene found unreachable).
   bool Step(double dt);
+  FirstScene FirstSceneState() const { return firstScene_; }
+  /// One line saying why the first scene cannot be reached (once it is Unreachable).
+  std::string FirstSceneProblem() const;
   engine::World& World() { return *world_; }
   long FramesRun() const { return framesRun_; }
 
@@ -37,7 +47,18 @@ class Session {
   std::unique_ptr<engine::World> world_;
   std::optional<engine::InputScript> script_;
   long framesRun_ = 0;
+  FirstScene firstScene_ = FirstScene::Pending;
+  engine::Ref<Kelvana::GameManager> boot_;
+
+  void WatchFirstScene();
 };
+
+/// The registered scene assets, comma separated, for messages.
+std::string RegisteredScenes();
+
+/// Makes `dir` the data folder, creating it if needed. Throws std::runtime_error with a one-line
+/// reason when it is not a folder or cannot be written; empty `dir` checks the default folder.
+void UseDataFolder(const std::string& dir);
 
 /// The headless host: fixed 1/60 s frames as fast as the CPU allows.
 int RunHeadless(const SessionOptions& options);

@@ -2,10 +2,12 @@
 // last one offscreen and writes it as a PNG. Needs no display.
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 
 #include "app/Commands.h"
+#include "app/OptionChecks.h"
 #include "app/Session.h"
 #include "content/showcase/Showcase.h"
 #include "engine/render/OffscreenContext.h"
@@ -25,11 +27,8 @@ struct ShotOptions {
 };
 
 int RunShot(const ShotOptions& o) {
-  int w = 0, h = 0;
-  if (std::sscanf(o.size.c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 8192 || h > 8192) {
-    std::fprintf(stderr, "kelvana: --size wants WxH (at most 8192 each), for example 1080x1920\n");
-    return 2;
-  }
+  const Size size = ParseSize(o.size, kMaxSide).value_or(Size{1080, 1920});  // checked when parsed
+  const int w = size.width, h = size.height;
   std::string error;
   auto context = engine::OffscreenContext::Create(w, h, o.samples, &error);
   if (!context) {
@@ -51,6 +50,10 @@ int RunShot(const ShotOptions& o) {
     if (f == o.frames) renderer.Attach(session.World());
     if (!session.Step(1.0 / 60.0)) break;
   }
+  if (session.FirstSceneState() == FirstScene::Unreachable) {
+    std::fprintf(stderr, "kelvana: %s; nothing was drawn\n", session.FirstSceneProblem().c_str());
+    return 1;
+  }
   if (session.FramesRun() < o.frames) {
     std::fprintf(stderr, "kelvana: the run quit after %ld of %ld frames; nothing was drawn\n", session.FramesRun(), o.frames);
     return 1;
@@ -69,12 +72,14 @@ void AddShotCommand(CLI::App& cli, int& exitCode) {
   auto o = std::make_shared<ShotOptions>();
   auto* cmd = cli.add_subcommand("shot", "Render a frame offscreen (no display needed) and write it as a PNG");
   cmd->add_option("--out", o->out, "PNG file to write")->required();
-  cmd->add_option("--size", o->size, "Image size WxH (default 1080x1920)");
-  cmd->add_option("--frames", o->frames, "Frames to run; the last one is drawn (default 30)")->check(CLI::PositiveNumber);
-  cmd->add_option("--scene", o->scene, "Scene asset to open (default: the boot scene)");
-  cmd->add_option("--seed", o->seed, "Seed of the run's random numbers (default 1)");
+  cmd->add_option("--size", o->size, "Image size WxH, each side at most 8192 (default 1080x1920)")->check(SizeText(kMaxSide));
+  cmd->add_option("--frames", o->frames, "Frames to run; the last one is drawn (default 30)")
+      ->check(WholeNumber(1, std::numeric_limits<long>::max()));
+  cmd->add_option("--scene", o->scene, "Scene asset to open (default: the boot scene)")->check(SceneAsset());
+  cmd->add_option("--seed", o->seed, "Seed of the run's random numbers (default 1)")
+      ->check(WholeNumber(0, std::numeric_limits<uint32_t>::max()));
   cmd->add_option("--data-dir", o->dataDir, "Folder for the save file and settings (default $XDG_DATA_HOME/kelvana)");
-  cmd->add_option("--samples", o->samples, "Multisampling samples, 0 for none (default 4)")->check(CLI::Range(0, 16));
+  cmd->add_option("--samples", o->samples, "Multisampling samples, 0 for none (default 4)")->check(WholeNumber(0, 16));
   cmd->callback([o, &exitCode] {
     try {
       exitCode = RunShot(*o);

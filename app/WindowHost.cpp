@@ -293,6 +293,10 @@ int RunWindow(const SessionOptions& options) {
       const int fps = engine::Application::TargetFrameRate() > 0 ? engine::Application::TargetFrameRate() : 60;
       if (!vsync || fps != target) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / fps));
     }
+    if (session->FirstSceneState() == FirstScene::Unreachable) {
+      std::fprintf(stderr, "kelvana: %s\n", session->FirstSceneProblem().c_str());
+      exitCode = 1;
+    }
     // Quit messages and quit hooks run here, while the window is still open; files are written.
     session.reset();
     renderer.reset();

@@ -80,7 +80,7 @@ void BM_FollowerFrame(benchmark::State& state) {
   for (int i = 0; i < kItems; ++i) {
     auto* f = GameObject::Create("runner")->AddComponent<SplineFollower>();
     f->wrapMode = SplineWrapMode::Loop;
-    f->followSpeed = speeds[i % 4];
+    f->speed = speeds[i % 4];
     f->SetSpline(track);
     f->SetPercent(static_cast<double>(i) / kItems);
   }
@@ -101,7 +101,7 @@ void BM_FollowerFrameParented(benchmark::State& state) {
   for (int i = 0; i < kItems; ++i) {
     auto* f = GameObject::Create("runner", gameplay)->AddComponent<SplineFollower>();
     f->wrapMode = SplineWrapMode::Loop;
-    f->followSpeed = 8;
+    f->speed = 8;
     f->SetSpline(track);
     f->SetPercent(static_cast<double>(i) / kItems);
   }

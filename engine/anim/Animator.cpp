@@ -4,8 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/anim/AnimationEventReceiver.h"
+#include "engine/anim/Animators.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 
 namespace engine {
 namespace {
@@ -33,7 +35,7 @@ float AnimatorStateInfo::Phase() const {
 }
 
 bool Animator::SetController(const std::string& name) {
-  auto graph = AnimatorControllers::Get(name);
+  auto graph = AnimatorControllers::Current().Get(name);
   if (!graph) {
     Log::Error("Animator on '" + Name() + "': no animator controller named '" + name + "'");
     return false;
@@ -45,7 +47,74 @@ bool Animator::SetController(const std::string& name) {
 void Animator::SetController(std::shared_ptr<const AnimatorGraph> graph) {
   graph_ = std::move(graph);
   warnedNoController_ = false;
+  Bind();
   ResetToEntry();
+}
+
+void Animator::Bind() {
+  // Give the transforms of the previous controller their rest pose back before letting go.
+  for (const Bound& b : bound_)
+    if (Transform* t = b.transform.Get()) {
+      t->SetLocalPosition(b.position);
+      t->SetLocalRotation(b.rotation);
+      t->SetLocalScale(b.scale);
+    }
+  bound_.clear();
+  if (!graph_) return;
+  for (const std::string& path : graph_->Bindings()) {
+    Transform* t = path.empty() ? transform() : transform()->Find(path);
+    if (!t) Warn("binding:" + path, "no transform '" + path + "' under the object for controller '" + graph_->Name() + "' to animate");
+    Bound b;
+    if (t) {
+      b.transform = t;
+      b.position = t->LocalPosition();
+      b.rotation = t->LocalRotation();
+      b.scale = t->LocalScale();
+    }
+    bound_.push_back(b);
+  }
+}
+
+void Animator::ApplyPose() {
+  if (!graph_ || state_ < 0 || bound_.empty()) return;
+  const auto& channels = graph_->BindingChannels();
+  const AnimatorGraph::State& cur = graph_->States()[state_];
+  const AnimatorGraph::State* prev = previous_ >= 0 ? &graph_->States()[previous_] : nullptr;
+  const float weight = prev && fadeDuration_ > 0 ? std::clamp(fadeElapsed_ / fadeDuration_, 0.0f, 1.0f) : 1.0f;
+  const float curSeconds = Info(state_, time_).Phase() * cur.length;
+  const float prevSeconds = prev ? Info(previous_, previousTime_).Phase() * prev->length : 0.0f;
+  for (size_t b = 0; b < bound_.size(); ++b) {
+    Transform* t = bound_[b].transform.Get();
+    if (!t) continue;
+    const Bound& rest = bound_[b];
+    const TransformCurve* c = cur.curveOf[b] >= 0 ? &cur.clip.curves[static_cast<size_t>(cur.curveOf[b])] : nullptr;
+    const TransformCurve* p =
+        prev && prev->curveOf[b] >= 0 ? &prev->clip.curves[static_cast<size_t>(prev->curveOf[b])] : nullptr;
+    // A state that does not animate a channel another state does holds it at the rest pose.
+    auto vec = [](std::vector<Keyframe<Vector3>> TransformCurve::*member, const Vector3& restValue, float seconds,
+                  const TransformCurve* curve) {
+      if (!curve || (curve->*member).empty()) return restValue;
+      return AnimationClip::Sample(curve->*member, seconds);
+    };
+    if (channels[b] & AnimatorGraph::kPosition) {
+      Vector3 v = vec(&TransformCurve::position, rest.position, curSeconds, c);
+      if (prev) v = glm::mix(vec(&TransformCurve::position, rest.position, prevSeconds, p), v, weight);
+      t->SetLocalPosition(v);
+    }
+    if (channels[b] & AnimatorGraph::kScale) {
+      Vector3 v = vec(&TransformCurve::scale, rest.scale, curSeconds, c);
+      if (prev) v = glm::mix(vec(&TransformCurve::scale, rest.scale, prevSeconds, p), v, weight);
+      t->SetLocalScale(v);
+    }
+    if (channels[b] & AnimatorGraph::kRotation) {
+      auto rot = [&](float seconds, const TransformCurve* curve) {
+        return curve && !curve->rotation.empty() ? AnimationClip::Sample(curve->rotation, seconds) : rest.rotation;
+      };
+      Quaternion q = rot(curSeconds, c);
+      if (prev) q = glm::slerp(rot(prevSeconds, p), q, weight);
+      t->SetLocalRotation(q);
+    }
+  }
 }
 
 void Animator::ResetToEntry() {
@@ -215,10 +284,25 @@ void Animator::RaiseEvents(float from, float to) {
       const float at = cycle + e.time;
       const bool due = (inclusive ? at >= from : at > from) && at <= to;
       if (!due) continue;
+      const Ref<Animator> self = this;
+      const bool taken = Dispatch(e);
+      if (!self) return;  // a handler destroyed the animator at once
+      if (!taken && onEvent.Count() == 0)
+        Warn("event:" + e.function, "no component has a handler for animation event '" + e.function + "'");
       onEvent.Invoke(e);
-      if (entries_ != entries || !graph_) return;  // a listener moved the animator elsewhere
+      if (!self || entries_ != entries || !graph_) return;  // a listener moved the animator elsewhere
     }
   }
+}
+
+bool Animator::Dispatch(const AnimationEvent& e) {
+  bool taken = false;
+  const GameObject* go = gameObject();
+  // By index: a handler may add components.
+  for (size_t i = 0; i < go->Components().size(); ++i)
+    if (auto* r = dynamic_cast<AnimationEventReceiver*>(go->Components()[i].get()); r && !go->Components()[i]->IsDestroying())
+      taken = r->ReceiveAnimationEvent(e) || taken;
+  return taken;
 }
 
 bool Animator::ConditionsHold(const AnimatorGraph::Transition& t) const {
@@ -265,6 +349,12 @@ bool Animator::TryTransition(int index, float previousTime) {
 }
 
 void Animator::Step(float seconds) {
+  const Ref<Animator> self = this;
+  StepClock(seconds);
+  if (self) ApplyPose();
+}
+
+void Animator::StepClock(float seconds) {
   if (!graph_ || state_ < 0) return;
   const auto keep = graph_;  // a listener may swap the controller while events are raised
   if (!(seconds > 0) || !std::isfinite(seconds)) seconds = 0;
@@ -280,8 +370,9 @@ void Animator::Step(float seconds) {
   }
 
   const unsigned entries = entries_;
+  const Ref<Animator> self = this;
   RaiseEvents(previousTime, time_);
-  if (entries_ != entries || !graph_) return;
+  if (!self || entries_ != entries || !graph_) return;
   freshEntry_ = false;
 
   for (int index : graph_->AnyStateTransitions())
@@ -290,18 +381,33 @@ void Animator::Step(float seconds) {
     if (TryTransition(index, previousTime)) return;
 }
 
-void Animator::OnEnable() {
-  if (wasDisabled_ && !keepStateOnDisable) ResetToEntry();
-  wasDisabled_ = false;
+void Animator::Awake() {
+  animators_ = &Animators::Current();
+  animators_->Add(this);
 }
 
-void Animator::OnDisable() { wasDisabled_ = true; }
+Animator::~Animator() {
+  if (animators_) animators_->Remove(this);
+}
 
-void Animator::LateUpdate() {
+void Animator::OnEnable() {
+  if (restartOnEnable_ && !keepStateOnDisable) {
+    Bind();  // the hierarchy may have changed while the object was away
+    ResetToEntry();
+  }
+  restartOnEnable_ = false;
+}
+
+void Animator::OnDisable() {
+  // Only a deactivated object restarts its animator; a disabled animator just holds its pose.
+  if (!gameObject()->ActiveInHierarchy()) restartOnEnable_ = true;
+}
+
+void Animator::Advance(float dt, float unscaledDt) {
   if (!graph_) return;
-  const float dt = useUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime();
-  Step(dt * std::max(0.0f, speed));
-  onPose.Invoke(Pose());
+  const Ref<Animator> self = this;
+  Step((useUnscaledTime ? unscaledDt : dt) * std::max(0.0f, speed));
+  if (self) onPose.Invoke(Pose());
 }
 
 }  // namespace engine

@@ -1,21 +1,29 @@
 #pragma once
 // Runs an animator controller (engine/anim/AnimatorController.h) on an object: one current state
 // with its own clock, parameters, and transitions fired by triggers, conditions or the end of a
-// state. It moves nothing: a renderer or a game component reads the state and its time (or
-// listens to onPose) and poses the model itself.
+// state. States with clips pose the transforms they name under the animator's object (local
+// position, rotation, scale), cross-fading over a transition's duration; a renderer or a game
+// component may also read the state and its time (or listen to onPose) and pose a model itself.
 //
-// Timing: the animator steps in LateUpdate, after every Update, by the scaled frame time × speed
-// × the state's speed (the unscaled time when useUnscaledTime is set). A trigger set during
-// Update is therefore taken in the same frame; one set in LateUpdate may wait for the next.
-// Per step: the clock advances, the events the clock passed are raised, then at most one
+// Timing: animators step once a frame after the tweens (Animators::Update), by the scaled frame
+// time × speed × the state's speed (the unscaled time when useUnscaledTime is set). A trigger
+// set during Update or by a tween callback is therefore taken in the same frame.
+// Per step: the clock advances, the events the clock passed are fired, then at most one
 // transition fires: any-state transitions first, then the current state's, each list in the
-// order authored. A trigger stays set until a transition consumes it or ResetTrigger clears it.
+// order authored; then the pose is written. A trigger stays set until a transition consumes it
+// or ResetTrigger clears it.
 //
-// Disabling the animator (or deactivating its object) freezes it; enabling it again restarts it
-// at the entry state with default parameters, unless keepStateOnDisable is set.
+// Events: each event the clock passes (once per pass through a looping state, several in one
+// frame when the step crosses several) calls the handler of its name on every component of the
+// animator's object that has one (engine/anim/AnimationEventReceiver.h), and is raised on
+// onEvent. An event no component and no listener takes is warned about once per name.
 //
-// Names the controller lacks (parameters, states) are warned about once per controller and
-// name, and otherwise ignored.
+// Disabling the animator holds its pose and state: enabling it again resumes where it stopped.
+// Deactivating its object freezes it too, but reactivating the object restarts it at the entry
+// state with default parameters, unless keepStateOnDisable is set.
+//
+// Names the controller lacks (parameters, states, animated transforms) are warned about once
+// per controller and name, and otherwise ignored.
 
 #include <memory>
 #include <string>
@@ -25,8 +33,11 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
 #include "engine/core/EventList.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
+
+class Animators;
 
 /// A state as the animator is playing it.
 struct AnimatorStateInfo {
@@ -52,10 +63,11 @@ class Animator : public Behaviour {
   float speed = 1;
   /// Step with the unscaled frame time (animations that play while the game is paused).
   bool useUnscaledTime = false;
-  /// Keep state and parameters across disable and enable.
+  /// Keep state and parameters also when the object is deactivated and reactivated.
   bool keepStateOnDisable = false;
 
-  /// Raised for each event the clock passes, in time order (several times if it loops past).
+  /// Raised for each event the clock passes, in time order (several times if it loops past),
+  /// after the components' handlers.
   EventList<const AnimationEvent&> onEvent;
   /// Raised after every step with the pose to show.
   EventList<const AnimatorPose&> onPose;
@@ -95,14 +107,26 @@ class Animator : public Behaviour {
   AnimatorPose Pose() const;
 
   /// Advances by `seconds` of animation time (before the state's own speed): clock, events, one
-  /// transition. LateUpdate calls it; tools and tests may call it directly.
+  /// transition, pose. The frame calls it; tools and tests may call it directly.
   void Step(float seconds);
 
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-  void LateUpdate() override;
+  ~Animator() override;
 
  private:
+  friend class Animators;
+  /// The clock, events and transition of one step, without the pose.
+  void StepClock(float seconds);
+  /// One frame: steps by the frame time and raises onPose.
+  void Advance(float dt, float unscaledDt);
+  /// Finds the transforms the controller's clips animate and remembers their rest pose.
+  void Bind();
+  /// Writes the pose of the current state (blended with the fading one) to the bound transforms.
+  void ApplyPose();
+  /// Calls the event's handlers on the object's components; false when none took it.
+  bool Dispatch(const AnimationEvent& e);
   int Parameter(std::string_view name, AnimatorParameterType type) const;
   void Warn(const std::string& key, const std::string& text) const;
   void ResetToEntry();
@@ -122,8 +146,16 @@ class Animator : public Behaviour {
   float previousTime_ = 0;
   float fadeElapsed_ = 0;
   float fadeDuration_ = 0;
-  bool wasDisabled_ = false;
+  bool restartOnEnable_ = false;  // the object was deactivated (not just the animator disabled)
   mutable bool warnedNoController_ = false;
+  struct Bound {
+    Ref<Transform> transform;
+    Vector3 position{0};  // rest pose, for channels a state does not animate
+    Quaternion rotation{1, 0, 0, 0};
+    Vector3 scale{1};
+  };
+  std::vector<Bound> bound_;  // one per graph binding
+  Animators* animators_ = nullptr;  // the run's list it joined on waking, which outlives it
 };
 
 }  // namespace engine

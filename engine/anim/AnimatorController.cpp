@@ -18,6 +18,12 @@ AnimatorController& AnimatorController::AddState(std::string name, float length,
   return *this;
 }
 
+AnimatorController& AnimatorController::AddState(std::string name, AnimationClip clip, bool loop, float speed) {
+  AddState(std::move(name), clip.Duration(), loop, speed);
+  states.back().clip = std::move(clip);
+  return *this;
+}
+
 AnimatorController& AnimatorController::AddParameter(std::string name, AnimatorParameterType type,
                                                      float defaultValue) {
   for (const auto& p : parameters)
@@ -81,13 +87,40 @@ AnimatorGraph::AnimatorGraph(std::string name, const AnimatorController& desc) :
     if (FindState(s.name) >= 0) fail("state '" + s.name + "' is declared twice");
     if (!(s.length > 0) || !std::isfinite(s.length)) fail("state '" + s.name + "' needs a positive length");
     if (!std::isfinite(s.speed)) fail("state '" + s.name + "' has a speed that is not a number");
-    State st{s.name, s.length, s.loop, s.speed, s.events, {}};
+    State st{s.name, s.length, s.loop, s.speed, s.events, {}, s.clip, {}};
+    st.clip.Check("animator controller '" + name_ + "', state '" + s.name + "'");
+    for (AnimationEvent e : st.clip.events) {
+      e.time /= s.length;  // clip events are in seconds
+      st.events.push_back(std::move(e));
+    }
     for (const auto& e : st.events)
       if (!(e.time >= 0 && e.time <= 1))
         fail("event '" + e.function + "' of state '" + s.name + "' lies outside the state (time 0..1)");
     std::stable_sort(st.events.begin(), st.events.end(),
                      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
     states_.push_back(std::move(st));
+  }
+
+  for (State& st : states_) {
+    for (size_t c = 0; c < st.clip.curves.size(); ++c) {
+      const TransformCurve& curve = st.clip.curves[c];
+      auto it = std::find(bindings_.begin(), bindings_.end(), curve.path);
+      const size_t b = static_cast<size_t>(it - bindings_.begin());
+      if (it == bindings_.end()) {
+        bindings_.push_back(curve.path);
+        channels_.push_back(0);
+      }
+      channels_[b] |= (curve.position.empty() ? 0u : kPosition) | (curve.rotation.empty() ? 0u : kRotation) |
+                      (curve.scale.empty() ? 0u : kScale);
+    }
+  }
+  for (State& st : states_) {
+    st.curveOf.assign(bindings_.size(), -1);
+    for (size_t c = 0; c < st.clip.curves.size(); ++c) {
+      const size_t b = static_cast<size_t>(std::find(bindings_.begin(), bindings_.end(), st.clip.curves[c].path) -
+                                           bindings_.begin());
+      st.curveOf[b] = static_cast<int>(c);
+    }
   }
 
   for (const auto& p : desc.parameters) {
@@ -139,30 +172,23 @@ int AnimatorGraph::FindParameter(std::string_view name) const {
   return -1;
 }
 
-namespace {
-std::map<std::string, std::shared_ptr<const AnimatorGraph>>& Registry() {
-  static std::map<std::string, std::shared_ptr<const AnimatorGraph>> r;
-  return r;
-}
-}  // namespace
-
 std::shared_ptr<const AnimatorGraph> AnimatorControllers::Register(const std::string& name,
                                                                    const AnimatorController& controller) {
   auto graph = std::make_shared<const AnimatorGraph>(name, controller);
-  Registry()[name] = graph;
+  graphs_[name] = graph;
   return graph;
 }
 
-bool AnimatorControllers::Has(const std::string& name) { return Registry().count(name) > 0; }
+bool AnimatorControllers::Has(const std::string& name) const { return graphs_.count(name) > 0; }
 
-std::shared_ptr<const AnimatorGraph> AnimatorControllers::Get(const std::string& name) {
-  auto it = Registry().find(name);
-  return it == Registry().end() ? nullptr : it->second;
+std::shared_ptr<const AnimatorGraph> AnimatorControllers::Get(const std::string& name) const {
+  auto it = graphs_.find(name);
+  return it == graphs_.end() ? nullptr : it->second;
 }
 
-std::vector<std::string> AnimatorControllers::Names() {
+std::vector<std::string> AnimatorControllers::Names() const {
   std::vector<std::string> out;
-  for (const auto& [n, g] : Registry()) out.push_back(n);
+  for (const auto& [n, g] : graphs_) out.push_back(n);
   return out;
 }
 

@@ -4,14 +4,21 @@
 // plain description (AnimatorController), checked and compiled once into an AnimatorGraph, and
 // registered by name so templates can refer to it. Many animators share one graph.
 //
-// Our models are procedural, so a state carries no motion: it is a name, a clock and a few
-// timed events. Whatever poses the model reads the state and its time from the Animator.
+// A state may carry a clip (engine/anim/AnimationClip.h): keyframes on named transforms under
+// the animated object, which the Animator writes every frame, cross-fading between states. A
+// state without one is only a clock with timed events; whatever poses the model then reads the
+// state and its time from the Animator.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimationEvent.h"
+#include "engine/core/CurrentInstance.h"
 
 namespace engine {
 
@@ -39,20 +46,14 @@ struct AnimatorCondition {
   float threshold = 0;
 };
 
-/// A call an animation makes at a point of its state (a footstep, a hit frame, a collider switch).
-struct AnimationEvent {
-  float time = 0;  // normalised, 0..1 within one cycle of the state
-  std::string function;
-  float floatParameter = 0;
-  std::string stringParameter;
-};
-
 struct AnimatorStateDesc {
   std::string name;
   float length = 1;  // seconds of one cycle at speed 1; must be positive
   bool loop = true;
   float speed = 1;  // multiplies the animator's speed while in this state
   std::vector<AnimationEvent> events;
+  /// Motion; a clip without curves moves nothing. Its events join `events`.
+  AnimationClip clip;
 };
 
 struct AnimatorTransitionDesc {
@@ -79,6 +80,8 @@ struct AnimatorController {
   std::string entryState;  // empty: the first state
 
   AnimatorController& AddState(std::string name, float length = 1, bool loop = true, float speed = 1);
+  /// A state playing `clip`; its length is the clip's duration.
+  AnimatorController& AddState(std::string name, AnimationClip clip, bool loop = true, float speed = 1);
   /// Declares a parameter; a second declaration of the same name is ignored.
   AnimatorController& AddParameter(std::string name, AnimatorParameterType type, float defaultValue = 0);
   AnimatorController& AddTransition(AnimatorTransitionDesc transition);
@@ -118,7 +121,11 @@ class AnimatorGraph {
     float speed;
     std::vector<AnimationEvent> events;  // sorted by time
     std::vector<int> transitions;            // indices into transitions(), declaration order
+    AnimationClip clip;                      // keys sorted
+    std::vector<int> curveOf;                // per binding: index into clip.curves, or -1
   };
+  /// Channels a binding has keys for in some state.
+  enum Channel : unsigned { kPosition = 1, kRotation = 2, kScale = 4 };
 
   /// Checks `desc` and resolves its names. Throws std::invalid_argument naming the controller
   /// and the fault (unknown state or parameter, duplicate state, bad length or time).
@@ -130,6 +137,9 @@ class AnimatorGraph {
   const std::vector<AnimatorParameter>& Parameters() const { return parameters_; }
   const std::vector<int>& AnyStateTransitions() const { return anyState_; }
   int EntryState() const { return entry_; }
+  /// Transform paths the clips animate, and per path the channels some clip animates.
+  const std::vector<std::string>& Bindings() const { return bindings_; }
+  const std::vector<unsigned>& BindingChannels() const { return channels_; }
   /// Index of a state or parameter, or -1.
   int FindState(std::string_view name) const;
   int FindParameter(std::string_view name) const;
@@ -144,20 +154,25 @@ class AnimatorGraph {
   std::vector<Transition> transitions_;
   std::vector<AnimatorParameter> parameters_;
   std::vector<int> anyState_;
+  std::vector<std::string> bindings_;
+  std::vector<unsigned> channels_;
   int entry_ = 0;
   mutable std::unordered_set<std::string> reported_;
 };
 
-/// Controllers by name, as templates refer to them.
-class AnimatorControllers {
+/// Controllers by name, as templates refer to them: one registry per run (Current()).
+class AnimatorControllers : public CurrentInstance<AnimatorControllers> {
  public:
   /// Compiles and stores `controller` under `name`, replacing an earlier one (animators already
   /// running the old graph keep it). Throws std::invalid_argument when the controller is faulty.
-  static std::shared_ptr<const AnimatorGraph> Register(const std::string& name, const AnimatorController& controller);
-  static bool Has(const std::string& name);
+  std::shared_ptr<const AnimatorGraph> Register(const std::string& name, const AnimatorController& controller);
+  bool Has(const std::string& name) const;
   /// The graph registered under `name`, or nullptr.
-  static std::shared_ptr<const AnimatorGraph> Get(const std::string& name);
-  static std::vector<std::string> Names();
+  std::shared_ptr<const AnimatorGraph> Get(const std::string& name) const;
+  std::vector<std::string> Names() const;
+
+ private:
+  std::map<std::string, std::shared_ptr<const AnimatorGraph>> graphs_;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +87,31 @@ class SdlMixerBackend final : public AudioBackend {
   std::map<std::pair<uint64_t, int>, Converted> converted_;  // (clip id, pitch in 1/1000)
 };
 
+// libasound writes every step of a failed device search to stderr ("ALSA lib ..." lines, eight
+// of them without a sound card) before SDL can say that it failed, and the warning below already
+// says so in one line. Its error handler is set through the library SDL uses, found at run time,
+// so the game takes no link dependency on it. Unlike swapping stderr around the open, this only
+// ever drops libasound's own messages, also the ones its audio thread prints later, and never a
+// line from anyone else.
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  static const bool once = [] {
+    // Never closed: libasound may call the handler for as long as the process runs.
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return false;  // no libasound, so SDL will not use it either
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (!set) return false;
+    set(&IgnoreAlsaMessage);
+    return true;
+  }();
+  (void)once;
+}
+
 bool SdlMixerBackend::Open() {
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Warning(std::string("audio: no sound device (") + SDL_GetError() + "), sound is off");
     return false;

@@ -87,13 +87,17 @@ void World::Frame(double realDeltaSeconds) {
   }
   if (steps == 16) fixedAccumulator_ = 0;  // do not spiral after a stall
 
-  // 4. Start, then Update.
+  // 4. Start, then Update; then track followers, then nav agents.
   RunStarts();
   RunUpdates(&Behaviour::Update, "Update");
+  if (hooks_.followers) hooks_.followers();
+  if (hooks_.agents) hooks_.agents();
 
   // 5. Tweens and delayed calls; delayed destroys.
   tweens_->Update(t.deltaTime, t.unscaledDeltaTime);
   RunDelayedDestroys();
+  // 5a. Animation controllers advance and fire their events.
+  if (hooks_.animation) hooks_.animation();
 
   // 6. LateUpdate, then the camera brain.
   RunUpdates(&Behaviour::LateUpdate, "LateUpdate");

@@ -26,6 +26,9 @@ struct WorldOptions {
 struct FrameHooks {
   std::function<void()> uiLayout;     // before input routing and before rendering
   std::function<void()> physicsStep;  // after each FixedUpdate pass
+  std::function<void()> followers;    // after Update: track followers, then nav agents
+  std::function<void()> agents;
+  std::function<void()> animation;    // after tweens: animation controllers and their events
   std::function<void()> cameraBrain;  // after LateUpdate
   std::function<void()> render;       // window host only
   std::function<void()> audio;

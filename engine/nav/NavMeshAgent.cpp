@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavAgents.h"
 #include "engine/nav/NavMeshSurface.h"
 
 namespace engine {
@@ -17,129 +18,15 @@ namespace engine {
 namespace {
 constexpr float kArriveEpsilon = 1e-4f;
 
+bool Finite(const Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
 float PlanarDistance(const Vector3& a, const Vector3& b) {
   const float dx = a.x - b.x, dz = a.z - b.z;
   return std::sqrt(dx * dx + dz * dz);
 }
 }  // namespace
 
-// The active agents, and once per frame a snapshot of where they stand, bucketed by grid cell
-// (a counting sort over a hash of the cell), so each walker only looks at its 3×3 cells.
-struct NavCrowd {
-  struct Entry {
-    float x, z, radius;
-    bool walking;
-    int cx, cz;
-    ObjectHandle handle;  // identity; ordering splits stacked agents the same way every run
-  };
-
-  std::vector<NavMeshAgent*> agents;
-  uint64_t version = 0;  // bumped whenever an agent joins or leaves
-
-  // Snapshot.
-  const World* world = nullptr;
-  long frame = -1;
-  uint64_t builtVersion = ~uint64_t{0};
-  float cell = 1;
-  uint32_t mask = 0;
-  std::vector<Entry> scratch;
-  std::vector<Entry> entries;          // sorted by bucket
-  std::vector<uint32_t> bucketStart;   // mask + 2 offsets into entries
-
-  static NavCrowd& Get() {
-    static NavCrowd c;
-    return c;
-  }
-
-  void Add(NavMeshAgent* a) {
-    if (a->crowdIndex_ >= 0) return;
-    a->crowdIndex_ = static_cast<long>(agents.size());
-    agents.push_back(a);
-    ++version;
-  }
-  void Remove(NavMeshAgent* a) {
-    if (a->crowdIndex_ < 0) return;
-    const size_t i = static_cast<size_t>(a->crowdIndex_);
-    agents[i] = agents.back();
-    agents[i]->crowdIndex_ = static_cast<long>(i);
-    agents.pop_back();
-    a->crowdIndex_ = -1;
-    ++version;
-  }
-
-  uint32_t Bucket(int cx, int cz) const {
-    const uint32_t h = static_cast<uint32_t>(cx) * 73856093u ^ static_cast<uint32_t>(cz) * 19349663u;
-    return h & mask;
-  }
-  int CellOf(float v) const { return static_cast<int>(std::floor(v / cell)); }
-
-  /// Rebuilds the snapshot when the frame or the set of agents changed since the last one.
-  void Refresh() {
-    const World* w = &World::Current();
-    const long f = Time::FrameCount();
-    if (w == world && f == frame && version == builtVersion) return;
-    world = w;
-    frame = f;
-    builtVersion = version;
-
-    float maxRadius = 0.01f;
-    for (const NavMeshAgent* a : agents) maxRadius = std::max(maxRadius, a->radius);
-    cell = 2 * maxRadius;  // any two touching discs lie in neighbouring cells
-    uint32_t buckets = 16;
-    while (buckets < 2 * agents.size()) buckets *= 2;
-    mask = buckets - 1;
-
-    scratch.clear();
-    bucketStart.assign(buckets + 1, 0);
-    for (const NavMeshAgent* a : agents) {
-      if (!a->separation) continue;
-      const Vector3 p = a->transform()->Position();
-      Entry e{p.x, p.z, a->radius, a->Walking(), CellOf(p.x), CellOf(p.z), a->Handle()};
-      scratch.push_back(e);
-      ++bucketStart[Bucket(e.cx, e.cz) + 1];
-    }
-    for (uint32_t b = 0; b < buckets; ++b) bucketStart[b + 1] += bucketStart[b];
-    entries.resize(scratch.size());
-    std::vector<uint32_t>& fill = fill_;
-    fill.assign(bucketStart.begin(), bucketStart.end() - 1);
-    for (const Entry& e : scratch) entries[fill[Bucket(e.cx, e.cz)]++] = e;
-  }
-
-  /// The push that resolves `self`'s overlaps with its neighbours.
-  Vector3 Push(const NavMeshAgent* self, const Vector3& at, float radius, const Vector3& heading) const {
-    Vector3 push{0, 0, 0};
-    const int cx = CellOf(at.x), cz = CellOf(at.z);
-    for (int dz = -1; dz <= 1; ++dz)
-      for (int dx = -1; dx <= 1; ++dx) {
-        const uint32_t b = Bucket(cx + dx, cz + dz);
-        for (uint32_t i = bucketStart[b]; i < bucketStart[b + 1]; ++i) {
-          const Entry& o = entries[i];
-          if (o.handle == self->Handle() || o.cx != cx + dx || o.cz != cz + dz) continue;
-          const float ox = at.x - o.x, oz = at.z - o.z;
-          const float reach = radius + o.radius;
-          const float d2 = ox * ox + oz * oz;
-          if (d2 >= reach * reach) continue;
-          const float d = std::sqrt(d2);
-          Vector3 away;
-          if (d > 1e-5f) {
-            away = Vector3(ox / d, 0, oz / d);
-          } else {
-            // Exactly stacked: split sideways to the heading, each agent to its own side.
-            away = Vector3(heading.z, 0, -heading.x);
-            if (glm::dot(away, away) < 1e-8f) away = Vector3(1, 0, 0);
-            if (self->Handle().index < o.handle.index) away = -away;
-          }
-          push += away * ((reach - d) * (o.walking ? 0.5f : 1.0f));
-        }
-      }
-    return push;
-  }
-
- private:
-  std::vector<uint32_t> fill_;
-};
-
-size_t NavMeshAgent::ActiveCount() { return NavCrowd::Get().agents.size(); }
+size_t NavMeshAgent::ActiveCount() { return NavAgents::Current().ActiveCount(); }
 
 bool NavMeshAgent::Walking() const { return hasPath_ && !isStopped && !HasArrived(); }
 
@@ -148,6 +35,12 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     if (!warnedInactive_)
       Log::Warning("NavMeshAgent on '" + Name() + "': SetDestination on an agent that is disabled or inactive");
     warnedInactive_ = true;
+    return false;
+  }
+  if (!Finite(target)) {
+    if (!warnedBadTarget_)
+      Log::Warning("NavMeshAgent on '" + Name() + "': SetDestination to a point that is not a number; ignored");
+    warnedBadTarget_ = true;
     return false;
   }
   destination_ = NavMesh::ClampToWalkable(target);
@@ -174,6 +67,10 @@ bool NavMeshAgent::HasArrived() const {
 }
 
 bool NavMeshAgent::Warp(const Vector3& position) {
+  if (!Finite(position)) {
+    Log::Warning("NavMeshAgent on '" + Name() + "': Warp to a point that is not a number; ignored");
+    return false;
+  }
   transform()->SetPosition(NavMesh::ClampToWalkable(position));
   hasPath_ = false;
   Halt();
@@ -182,16 +79,18 @@ bool NavMeshAgent::Warp(const Vector3& position) {
 
 void NavMeshAgent::OnEnable() {
   if (!hasPath_) destination_ = transform()->Position();
-  NavCrowd::Get().Add(this);
+  NavAgents::Current().Add(this);
 }
 
 void NavMeshAgent::OnDisable() {
-  NavCrowd::Get().Remove(this);
+  if (crowd_) crowd_->Remove(this);
   hasPath_ = false;
   Halt();
 }
 
-NavMeshAgent::~NavMeshAgent() { NavCrowd::Get().Remove(this); }
+NavMeshAgent::~NavMeshAgent() {
+  if (crowd_) crowd_->Remove(this);
+}
 
 void NavMeshAgent::Turn(const Vector3& heading, float dt) {
   Transform* t = transform();
@@ -203,9 +102,7 @@ void NavMeshAgent::Turn(const Vector3& heading, float dt) {
   t->SetRotation(math::AngleAxis(yaw + turn, Vector3(0, 1, 0)));
 }
 
-void NavMeshAgent::Update() {
-  const float dt = Time::DeltaTime();
-  if (dt <= 0) return;
+void NavMeshAgent::Move(float dt) {
   if (!hasPath_ || isStopped) {
     Halt();
     return;
@@ -239,16 +136,10 @@ void NavMeshAgent::Update() {
   if (updateRotation) Turn(heading, dt);
 }
 
-void NavMeshAgent::LateUpdate() {
-  // Separation runs after every agent has moved, on where they ended up, so that walkers that
-  // converge on one point are apart again at the end of each frame.
-  const float dt = Time::DeltaTime();
-  if (!separation || dt <= 0 || !Walking()) return;
-  NavCrowd& crowd = NavCrowd::Get();
-  crowd.Refresh();
+void NavMeshAgent::Separate(float dt) {
   Transform* t = transform();
   const Vector3 at = t->Position();
-  Vector3 push = crowd.Push(this, at, radius, heading_);
+  Vector3 push = NavAgents::Current().Push(this, at, radius, heading_);
   if (push == Vector3(0)) return;
   // Capped so that agents spawned on top of each other spread out over a few frames instead of
   // popping apart in one.

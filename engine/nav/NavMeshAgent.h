@@ -1,7 +1,8 @@
 #pragma once
 // Walks its object over the ground (engine/nav/NavMeshSurface.h) toward a destination.
 //
-// Movement, each Update, on the XZ plane with the scaled frame time: the agent heads straight
+// Movement, each frame right after the track followers (NavAgents::Update), on the XZ plane
+// with the scaled frame time: the agent heads straight
 // for its destination (paths are straight lines; the walkable area clamps them), its speed
 // ramps toward `speed` by `acceleration` per second, and with autoBraking it slows so that it
 // comes to rest exactly `stoppingDistance` short of the destination, never past it. It turns
@@ -16,13 +17,15 @@
 // Separation: walking agents whose discs (`radius`) overlap push apart, half each when both
 // walk, all of it onto the walker when the other stands (stopped, arrived or without a path):
 // a crowd converging on one point spreads out around it, and standing units are never shoved
-// off their places. It runs in LateUpdate, after every agent has moved. Neighbours are found
+// off their places. It runs after every agent has moved. Neighbours are found
 // through a uniform grid rebuilt once per frame, so the cost is linear in the number of agents.
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
 namespace engine {
+
+class NavAgents;
 
 class NavMeshAgent : public Behaviour {
  public:
@@ -46,7 +49,8 @@ class NavMeshAgent : public Behaviour {
   bool separation = true;
 
   /// Sets the destination (clamped onto the walkable ground) and walks there. False, with a
-  /// warning once per agent, when the agent is disabled or its object inactive.
+  /// warning once per agent, when the agent is disabled or its object inactive, or when the
+  /// point is not finite.
   bool SetDestination(const Vector3& target);
   /// The destination last set (clamped), or the agent's start place before any.
   const Vector3& Destination() const { return destination_; }
@@ -67,15 +71,17 @@ class NavMeshAgent : public Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
-  void Update() override;
-  void LateUpdate() override;
   ~NavMeshAgent() override;
 
   /// Agents that take part in movement this frame (enabled, on active objects).
   static size_t ActiveCount();
 
  private:
-  friend struct NavCrowd;
+  friend class NavAgents;
+  /// One step of walking toward the destination.
+  void Move(float dt);
+  /// Pushes the agent out of its neighbours (after every agent has moved).
+  void Separate(float dt);
   /// Walking this frame: separation treats standing agents as fixed.
   bool Walking() const;
   void Turn(const Vector3& heading, float dt);
@@ -87,7 +93,9 @@ class NavMeshAgent : public Behaviour {
   float currentSpeed_ = 0;
   bool hasPath_ = false;
   bool warnedInactive_ = false;
-  long crowdIndex_ = -1;  // slot in the crowd's list of active agents
+  bool warnedBadTarget_ = false;
+  long crowdIndex_ = -1;         // slot in the crowd's list of active agents
+  NavAgents* crowd_ = nullptr;  // the navigation state it joined, which outlives it
 };
 
 }  // namespace engine

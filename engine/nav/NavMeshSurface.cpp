@@ -4,13 +4,11 @@
 #include <limits>
 
 #include "engine/core/Transform.h"
+#include "engine/nav/NavAgents.h"
 
 namespace engine {
 namespace {
-std::vector<NavMeshSurface*>& Surfaces() {
-  static std::vector<NavMeshSurface*> s;
-  return s;
-}
+const std::vector<NavMeshSurface*>& Surfaces() { return NavAgents::Current().Surfaces(); }
 }  // namespace
 
 NavMeshSurface& NavMeshSurface::AddRect(const Vector2& center, const Vector2& size) {
@@ -51,17 +49,19 @@ bool NavMeshSurface::ClosestPoint(const Vector3& worldPoint, Vector3& closest, f
 const std::vector<NavMeshSurface*>& NavMeshSurface::Active() { return Surfaces(); }
 
 void NavMeshSurface::OnEnable() {
-  if (!registered_) Surfaces().push_back(this);
-  registered_ = true;
+  if (!registeredWith_) {
+    registeredWith_ = &NavAgents::Current();
+    registeredWith_->AddSurface(this);
+  }
 }
 
 void NavMeshSurface::OnDisable() {
-  if (registered_) std::erase(Surfaces(), this);
-  registered_ = false;
+  if (registeredWith_) registeredWith_->RemoveSurface(this);
+  registeredWith_ = nullptr;
 }
 
 NavMeshSurface::~NavMeshSurface() {
-  if (registered_) std::erase(Surfaces(), this);
+  if (registeredWith_) registeredWith_->RemoveSurface(this);
 }
 
 Vector3 NavMesh::ClampToWalkable(const Vector3& point) {

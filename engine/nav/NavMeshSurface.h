@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class NavAgents;
+
 /// An axis-aligned rectangle in a surface's local x/z coordinates.
 struct NavRect {
   Vector2 min{0, 0};  // (x, z)
@@ -37,7 +39,7 @@ class NavMeshSurface : public Behaviour {
   ~NavMeshSurface() override;
 
  private:
-  bool registered_ = false;
+  NavAgents* registeredWith_ = nullptr;  // the navigation state listing it while enabled
 };
 
 /// Queries over all enabled surfaces.

@@ -586,6 +586,11 @@ void Renderer::Impl::UploadQuads(const std::vector<QuadVertex>& q) {
 }
 
 void Renderer::Impl::DrawQuads(const std::vector<QuadVertex>& q, const Matrix4& mvp) {
+  PrepareQuads(q, mvp);
+  DrawQuadSpan(0, q.size());
+}
+
+void Renderer::Impl::PrepareQuads(const std::vector<QuadVertex>& q, const Matrix4& mvp) {
   UploadQuads(q);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
@@ -594,7 +599,13 @@ void Renderer::Impl::DrawQuads(const std::vector<QuadVertex>& q, const Matrix4& 
   glUniform1i(quadAtlas, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlasTex);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(q.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
+}
+
+void Renderer::Impl::DrawQuadSpan(size_t firstVertex, size_t vertexCount) {
+  if (vertexCount == 0) return;
+  const size_t firstIndex = firstVertex / 4 * 6;
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertexCount / 4 * 6), GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(firstIndex * sizeof(uint32_t)));
   ++stats.drawCalls;
 }
 

@@ -93,6 +93,9 @@ struct Renderer::Impl {
   void SubmitUi(int width, int height);
   void GatherGraphic(Graphic* g, const Rect& rect, const Matrix4& toScreen);
   void DrawQuads(const std::vector<QuadVertex>& quads, const Matrix4& mvp);
+  /// Uploads a quad batch and sets the quad program up; DrawQuadSpan then draws parts of it.
+  void PrepareQuads(const std::vector<QuadVertex>& quads, const Matrix4& mvp);
+  void DrawQuadSpan(size_t firstVertex, size_t vertexCount);
 
   // Programs and their uniforms.
   GLuint meshProg = 0, skyProg = 0, shadowProg = 0, particleProg = 0, trailProg = 0, quadProg = 0;
@@ -171,6 +174,12 @@ struct Renderer::Impl {
   };
   std::vector<Sorted> sorted;
   std::vector<Canvas*> canvases;
+  /// The UI quads of a letterboxed canvas, drawn clipped to its column (in pixels).
+  struct UiClip {
+    size_t firstVertex, endVertex;
+    Rect pixels;
+  };
+  std::vector<UiClip> uiClips;
   struct PlacedGraphic {
     Graphic* graphic;
     Rect rect;

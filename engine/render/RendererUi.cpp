@@ -2,6 +2,7 @@
 // all in one batch of quads drawn over the 3D scene.
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -54,18 +55,21 @@ Color ButtonTint(const Graphic* g) {
 
 void Renderer::Impl::GatherUi() {
   uiQuads.clear();
+  uiClips.clear();
   canvases.clear();
   Canvas::RootCanvasesInDrawOrder(canvases);
   for (Canvas* canvas : canvases) {
     graphics.clear();
-    const Vector2 canvasSize = canvas->CanvasSize();  // a root canvas covers the screen, centred on its origin
-    CollectGraphics(canvas->transform(), {-canvasSize * 0.5f, canvasSize * 0.5f}, true, graphics);
-    // Canvas-local units to pixels: the canvas origin is the screen's centre.
-    const float s = canvas->ScaleFactor();
-    const Vector2 size = canvas->CanvasSize();
-    const Matrix4 toScreen = glm::scale(Matrix4(1.0f), Vector3(s, s, 1)) * glm::translate(Matrix4(1.0f), Vector3(size * 0.5f, 0)) *
+    const CanvasFit fit = canvas->Fit();  // a root canvas covers its screen rect, centred on its origin
+    CollectGraphics(canvas->transform(), {-fit.size * 0.5f, fit.size * 0.5f}, true, graphics);
+    // Canvas-local units to pixels: the canvas origin is the centre of its screen rect.
+    const Matrix4 toScreen = glm::translate(Matrix4(1.0f), Vector3(fit.origin, 0)) *
+                             glm::scale(Matrix4(1.0f), Vector3(fit.scale, fit.scale, 1)) *
+                             glm::translate(Matrix4(1.0f), Vector3(fit.size * 0.5f, 0)) *
                              glm::inverse(canvas->transform()->LocalToWorldMatrix());
+    const size_t first = uiQuads.size();
     for (const PlacedGraphic& pg : graphics) GatherGraphic(pg.graphic, pg.rect, toScreen);
+    if (fit.letterboxed && uiQuads.size() > first) uiClips.push_back({first, uiQuads.size(), fit.ScreenRect()});
   }
 }
 
@@ -74,8 +78,27 @@ void Renderer::Impl::SubmitUi(int width, int height) {
   SyncAtlas();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  DrawQuads(uiQuads, glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f));
+  const Matrix4 ortho = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
   stats.uiQuads += static_cast<int>(uiQuads.size() / 4);
+  if (uiClips.empty()) {
+    DrawQuads(uiQuads, ortho);
+    return;
+  }
+  // Letterboxed canvases are clipped to their columns, so what slides past a column's edge is
+  // hidden there as it would be past a phone's; everything between them draws unclipped.
+  PrepareQuads(uiQuads, ortho);
+  size_t drawn = 0;
+  for (const UiClip& clip : uiClips) {
+    DrawQuadSpan(drawn, clip.firstVertex - drawn);
+    const int x0 = static_cast<int>(std::floor(clip.pixels.min.x)), y0 = static_cast<int>(std::floor(clip.pixels.min.y));
+    const int x1 = static_cast<int>(std::ceil(clip.pixels.max.x)), y1 = static_cast<int>(std::ceil(clip.pixels.max.y));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+    DrawQuadSpan(clip.firstVertex, clip.endVertex - clip.firstVertex);
+    glDisable(GL_SCISSOR_TEST);
+    drawn = clip.endVertex;
+  }
+  DrawQuadSpan(drawn, uiQuads.size() - drawn);
 }
 
 void Renderer::Impl::GatherGraphic(Graphic* g, const Rect& r, const Matrix4& toScreen) {

@@ -3,17 +3,33 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/spline/SplineFollowers.h"
 
 namespace engine {
 
+void SplineFollower::Awake() {
+  followers_ = &SplineFollowers::Current();
+  followers_->Add(this);
+}
+
+SplineFollower::~SplineFollower() {
+  if (followers_) followers_->Remove(this);
+}
+
+void SplineFollower::OnEnable() {
+  if (SplineComputer* s = spline_.Get()) StartAtProjection(*s);
+}
+
 void SplineFollower::SetSpline(SplineComputer* spline) {
   spline_ = spline;
+  if (spline) StartAtProjection(*spline);
+}
+
+void SplineFollower::StartAtProjection(SplineComputer& spline) {
   atEnd_ = atBeginning_ = false;
-  if (!spline) return;
-  if (autoStartPosition) percent_ = spline->Project(transform()->Position());
-  ApplyPose(*spline);
+  if (spline.PointCount() > 0) percent_ = std::clamp(spline.Project(transform()->Position()), 0.0, 1.0);
+  ApplyPose(spline);
 }
 
 void SplineFollower::SetPercent(double percent) {
@@ -33,11 +49,11 @@ void SplineFollower::SetDistance(double distance) {
   SetPercent(length > 0 ? distance / length : 0.0);
 }
 
-void SplineFollower::Update() {
+void SplineFollower::Advance(float dt) {
   SplineComputer* s = spline_.Get();
   if (!s) return;
   if (s->Version() != appliedVersion_) ApplyPose(*s);  // the track was edited under the follower
-  if (followSpeed != 0) Move(static_cast<double>(followSpeed) * Time::DeltaTime());
+  if (speed != 0 && std::isfinite(speed)) Move(static_cast<double>(speed) * dt);
 }
 
 void SplineFollower::Move(double delta) {

@@ -2,11 +2,16 @@
 // Moves its object along a track at a set speed: the runner of a level and anything else that
 // travels the track (a spawner that keeps ahead of the squad, for one).
 //
-// Each Update advances the follower by followSpeed × the scaled frame time, in world units along
-// the track, and places its object there: position on the curve, forward along the tangent, up
-// from the world or from the track. Speed 0 leaves the object alone (another system may move it
-// meanwhile); a disabled follower does not move; a follower whose track was destroyed stops
-// where it is without complaint.
+// Each frame, right after the game's Update hooks and in creation order (SplineFollowers), the
+// follower advances by speed × the scaled frame time, in world units along the track, and places
+// its object there: position on the curve, forward along the tangent, up from the track (or from
+// the world). Speed 0 leaves the object alone (another system may move it meanwhile); a disabled
+// follower does not move; a follower whose track was destroyed stops where it is without
+// complaint.
+//
+// Where it starts: whenever its track is set, and whenever it is enabled with a track, the
+// follower starts at the point of the track nearest to its object (the runner at the start, a
+// spawner standing mid-track where it stands), and places the object there at once.
 //
 // At an end of the track the wrap mode decides: Clamp stops there and raises onEndReached (or
 // onBeginningReached when travelling backwards) once per arrival; Loop carries on from the other
@@ -21,6 +26,8 @@
 
 namespace engine {
 
+class SplineFollowers;
+
 /// What a follower does at an end of its track.
 enum class SplineWrapMode { Clamp, Loop };
 
@@ -32,23 +39,22 @@ enum class SplineUpMode {
 
 class SplineFollower : public Behaviour {
  public:
-  /// World units per second along the track; 0 stops, negative travels back to the start.
-  float followSpeed = 0;
+  /// World units per second along the track; 0 stops, negative travels back to the start. Kept
+  /// as written: the game compares it with the exact speeds it sets.
+  float speed = 0;
   SplineWrapMode wrapMode = SplineWrapMode::Clamp;
-  SplineUpMode upMode = SplineUpMode::World;
+  SplineUpMode upMode = SplineUpMode::Spline;
   /// Which parts of the pose the follower writes.
   bool applyPosition = true;
   bool applyRotation = true;
-  /// When set, SetSpline starts the follower at the point of the track nearest to its object
-  /// instead of keeping its current percent.
-  bool autoStartPosition = false;
 
   /// Raised once on arriving at the end (Clamp), or on each pass over the seam going forward (Loop).
   EventList<> onEndReached;
   /// The same at the start, travelling backwards.
   EventList<> onBeginningReached;
 
-  /// Attaches a track (nullptr detaches) and places the object on it at once.
+  /// Attaches a track (nullptr detaches), starts at the point nearest to the object and places
+  /// the object there at once.
   void SetSpline(SplineComputer* spline);
   /// The track, or nullptr when there is none or it has been destroyed.
   SplineComputer* Spline() const { return spline_.Get(); }
@@ -62,15 +68,22 @@ class SplineFollower : public Behaviour {
   void SetDistance(double distance);
 
   /// Moves by `distance` world units along the track (negative goes back) with the wrap rules,
-  /// places the object and raises the end events. Update calls it with followSpeed × deltaTime.
+  /// places the object and raises the end events. Each frame moves it by speed × deltaTime.
   void Move(double distance);
 
   /// The track sample at the follower's place, as last applied.
   const SplineSample& Sample() const { return sample_; }
 
-  void Update() override;
+  void Awake() override;
+  void OnEnable() override;
+  ~SplineFollower() override;
 
  private:
+  friend class SplineFollowers;
+  /// One frame of travel: follows an edited track, then moves by speed × `dt`.
+  void Advance(float dt);
+  /// Starts at the point of the track nearest to the object.
+  void StartAtProjection(SplineComputer& spline);
   /// Writes the pose at percent_ to the object.
   void ApplyPose(const SplineComputer& spline);
 
@@ -80,6 +93,7 @@ class SplineFollower : public Behaviour {
   bool atEnd_ = false;           // latched on arrival at an end, so each arrival raises once
   bool atBeginning_ = false;
   SplineSample sample_;
+  SplineFollowers* followers_ = nullptr;  // the run's list it joined on waking, which outlives it
 };
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include "engine/core/GameObject.h"
@@ -49,19 +48,15 @@ bool Canvas::IsRootCanvas() const {
   return true;
 }
 
-float Canvas::ScaleFactor() const {
-  const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
-  const float m = matchWidthOrHeight;
-  return std::pow(w / referenceResolution.x, 1 - m) * std::pow(h / referenceResolution.y, m);
+CanvasFit Canvas::Fit() const {
+  const Vector2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+  return FitCanvas(screen, referenceResolution, matchWidthOrHeight, letterboxWideScreens);
 }
 
-Vector2 Canvas::CanvasSize() const {
-  const float s = ScaleFactor();
-  return {static_cast<float>(Screen::Width()) / s, static_cast<float>(Screen::Height()) / s};
-}
-
-Vector2 Canvas::CanvasToScreen(const Vector2& p) const { return (p + CanvasSize() * 0.5f) * ScaleFactor(); }
-
-Vector2 Canvas::ScreenToCanvas(const Vector2& screen) const { return screen / ScaleFactor() - CanvasSize() * 0.5f; }
+float Canvas::ScaleFactor() const { return Fit().scale; }
+Vector2 Canvas::CanvasSize() const { return Fit().size; }
+Rect Canvas::ScreenRect() const { return Fit().ScreenRect(); }
+Vector2 Canvas::CanvasToScreen(const Vector2& p) const { return Fit().ToScreen(p); }
+Vector2 Canvas::ScreenToCanvas(const Vector2& screen) const { return Fit().FromScreen(screen); }
 
 }  // namespace engine

@@ -39,8 +39,11 @@ bool Graphic::ContainsScreenPoint(const Vector2& screen) const {
   Canvas* c = RootCanvas();
   RectTransform* rt = rectTransform();
   if (!c || !rt) return false;
+  // The bars beside a letterboxed column are not the canvas, as the edge of a phone is not.
+  const CanvasFit fit = c->Fit();
+  if (fit.letterboxed && !fit.ScreenRect().Contains(screen)) return false;
   const Matrix4 inv = glm::inverse(LocalToCanvas());
-  const Vector2 local = Vector2(inv * Vector4(c->ScreenToCanvas(screen), 0, 1));
+  const Vector2 local = Vector2(inv * Vector4(fit.FromScreen(screen), 0, 1));
   return rt->GetRect().Contains(local);
 }
 

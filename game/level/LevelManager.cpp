@@ -20,6 +20,7 @@ std::string Where(const std::string& source, std::int32_t line) {
 
 struct ReadResult {
   bool sawHeader = false;
+  std::int32_t headerLine = 1;  // where the header row starts; its faults are reported there
   bool hasLevelColumn = false;
   std::int32_t openQuoteLine = 0;
 };
@@ -32,6 +33,7 @@ ReadResult Read(std::string_view text, const std::string& source, LevelManager::
       text, [&](std::int32_t index, std::vector<std::string>& fields, std::int32_t line) {
         if (index == 0) {
           result.sawHeader = true;
+          result.headerLine = line;
           for (size_t i = 0; i < fields.size(); ++i) {
             if (fields[i].empty()) continue;
             if (!columns.emplace(fields[i], i).second)
@@ -43,7 +45,7 @@ ReadResult Read(std::string_view text, const std::string& source, LevelManager::
         }
         auto column = columns.find(LevelColumn);
         if (column == columns.end())
-          throw CatalogueError(Kind::MissingLevelColumn, source, line, "the header has no \"Level\" column");
+          throw CatalogueError(Kind::MissingLevelColumn, source, result.headerLine, "the header has no \"Level\" column");
         if (fields.size() <= column->second)
           throw CatalogueError(Kind::ShortRow, source, line,
                                "row has " + std::to_string(fields.size()) + " field(s) but \"Level\" is field " +
@@ -93,7 +95,7 @@ LevelManager::LevelList LevelManager::CheckCatalogue(std::string_view text, cons
                          "quote opened here is never closed; the last row is lost");
   if (!result.sawHeader) throw CatalogueError(Kind::MissingLevelColumn, source, 0, "empty text, no header row");
   if (!result.hasLevelColumn)
-    throw CatalogueError(Kind::MissingLevelColumn, source, 1, "the header has no \"Level\" column");
+    throw CatalogueError(Kind::MissingLevelColumn, source, result.headerLine, "the header has no \"Level\" column");
   if (names.empty()) throw CatalogueError(Kind::NoLevels, source, 0, "no levels after the header");
   return names;
 }

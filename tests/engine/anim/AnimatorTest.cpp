@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimationEventReceiver.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -237,19 +239,29 @@ TEST_F(AnimatorTest, PlayJumpsToAStateAtAGivenTime) {
   EXPECT_NEAR(a->NormalizedTime(), 0.5f, 1e-4);
 }
 
-TEST_F(AnimatorTest, ReenablingRestartsAtEntryUnlessStateIsKept) {
-  for (bool keep : {false, true}) {
+TEST_F(AnimatorTest, ADisabledAnimatorHoldsItsStateAndAReactivatedObjectRestarts) {
+  struct Case {
+    bool deactivateObject;  // otherwise only the animator is disabled
+    bool keep;
+    const char* stateAfter;
+  };
+  for (const Case& k : {Case{false, false, "Run"}, Case{true, false, "Idle"}, Case{true, true, "Run"}}) {
+    SCOPED_TRACE(std::string(k.deactivateObject ? "object" : "animator") + (k.keep ? ", kept" : ""));
     Animator* a = Make();
-    a->keepStateOnDisable = keep;
+    a->keepStateOnDisable = k.keep;
     a->SetTrigger("Run");
     Frames(1);
-    a->SetTrigger("Attack");  // pending while disabled
-    a->SetEnabled(false);
+    const float time = a->NormalizedTime();
+    a->SetTrigger("Attack");  // pending while paused
+    if (k.deactivateObject) a->gameObject()->SetActive(false);
+    else a->SetEnabled(false);
     Frames(10);
-    EXPECT_TRUE(a->IsInState("Run")) << "a disabled animator is frozen";
-    a->SetEnabled(true);
-    EXPECT_EQ(a->GetCurrentStateName(), keep ? "Run" : "Idle");
-    EXPECT_EQ(a->IsTriggerSet("Attack"), keep);
+    EXPECT_TRUE(a->IsInState("Run")) << "a paused animator does not advance";
+    EXPECT_FLOAT_EQ(a->NormalizedTime(), time);
+    if (k.deactivateObject) a->gameObject()->SetActive(true);
+    else a->SetEnabled(true);
+    EXPECT_EQ(a->GetCurrentStateName(), k.stateAfter);
+    EXPECT_EQ(a->IsTriggerSet("Attack"), std::string(k.stateAfter) == "Run");
   }
 }
 
@@ -271,10 +283,107 @@ TEST_F(AnimatorTest, CrossFadeReportsBothStatesAndAWeight) {
   EXPECT_FLOAT_EQ(a->Pose().weight, 1.0f);
 }
 
+// A fighter model: a body that bobs and a blade that swings, one clip per state.
+struct ClipTest : AnimatorTest {
+  Transform* body = nullptr;
+  Transform* blade = nullptr;
+  Animator* Model() {
+    AnimatorController c;
+    AnimationClip idle;
+    idle.Position("Body", 0, {0, 0, 0}).Position("Body", 1, {0, 1, 0});  // looping bob, 1 s
+    AnimationClip swing;
+    swing.RotationEuler("Body/Blade", 0, {0, 0, 0}).RotationEuler("Body/Blade", 0.5f, {0, 90, 0});
+    swing.Scale("Body", 0, {1, 1, 1}).Scale("Body", 0.5f, {2, 2, 2});
+    c.AddState("Idle", idle).AddState("Swing", swing, /*loop=*/false);
+    c.AddTriggerTransition("Idle", "Swing", "Swing", /*duration=*/0.1f);
+    GameObject* go = GameObject::Create("fighter");
+    body = GameObject::Create("Body", go->transform())->transform();
+    blade = GameObject::Create("Blade", body)->transform();
+    blade->SetLocalPosition({0.5f, 0, 0});
+    auto* a = go->AddComponent<Animator>();
+    a->SetController(std::make_shared<AnimatorGraph>("Model", c));
+    return a;
+  }
+};
+
+TEST_F(ClipTest, KeyframesPoseNamedChildrenAndCrossFade) {
+  Animator* a = Model();
+  Frames(15);  // a quarter of the bob
+  EXPECT_NEAR(body->LocalPosition().y, 0.25f, 1e-4f);
+  Frames(60);  // it loops
+  EXPECT_NEAR(body->LocalPosition().y, 0.25f, 1e-3f);
+  EXPECT_EQ(blade->LocalPosition(), Vector3(0.5f, 0, 0)) << "channels no clip keys are left alone";
+
+  a->SetTrigger("Swing");
+  Frames(3);  // the swing starts in the first; two frames later it is a third into the 0.1 s fade
+  const float w = 1.0f / 3, swing = 2.0f / 60;
+  const float bob = 78.0f / 60 - 1;  // the fading bob's clock runs on
+  EXPECT_NEAR(body->LocalPosition().y, (1 - w) * bob, 1e-3f) << "the bob fades toward the swing's rest height";
+  EXPECT_NEAR(body->LocalScale().x, 1 + w * (swing / 0.5f), 1e-3f);
+  Frames(60);  // the swing is over and holds its last key
+  EXPECT_NEAR(body->LocalScale().x, 2.0f, 1e-4f);
+  EXPECT_NEAR(math::EulerAngles(blade->LocalRotation()).y, 90.0f, 0.01f);
+  EXPECT_NEAR(body->LocalPosition().y, 0.0f, 1e-4f) << "the swing does not bob: rest height";
+
+  // Disabled, it holds the pose even when something else moves the model meanwhile.
+  a->SetEnabled(false);
+  body->SetLocalScale({3, 3, 3});
+  Frames(5);
+  EXPECT_EQ(body->LocalScale(), Vector3(3, 3, 3));
+}
+
+TEST_F(ClipTest, PlayStartsAStateAtAPointOfItsClip) {
+  Animator* a = Model();
+  a->Play("Idle", 0, 0.5f);
+  a->Step(0);
+  EXPECT_NEAR(body->LocalPosition().y, 0.5f, 1e-4f);
+  a->Play("Swing", -1, 0.5f);
+  a->Step(0);
+  EXPECT_NEAR(body->LocalScale().x, 1.5f, 1e-4f);
+}
+
+// Components that answer animation events by name, as the jump and the spikes do.
+struct JumpEvents : Behaviour, AnimationEventReceiver {
+  std::vector<std::string>* calls = nullptr;
+  JumpEvents() {
+    AddAnimationEvent("OffBox", [this] { calls->push_back("OffBox"); });
+    AddAnimationEvent("Index", [this](float i) { calls->push_back("Index " + std::to_string(static_cast<int>(i))); });
+  }
+};
+struct OtherEvents : Component, AnimationEventReceiver {
+  std::vector<std::string>* calls = nullptr;
+  OtherEvents() { AddAnimationEvent("OffBox", [this] { calls->push_back("other OffBox"); }); }
+};
+
+TEST_F(AnimatorTest, EventsCallNamedHandlersOnTheObjectsComponents) {
+  LogCapture log;
+  AnimatorController c;
+  AnimationClip hop;
+  hop.Position("", 0, {0, 0, 0}).Position("", 0.5f, {0, 1, 0});
+  hop.Event(0.1f, "OffBox").Event(0.2f, "Index", 3).Event(0.3f, "Missing");
+  c.AddState("Hop", hop);  // loops every 0.5 s
+  GameObject* go = GameObject::Create("member");
+  std::vector<std::string> calls;
+  auto* jump = go->AddComponent<JumpEvents>();
+  jump->calls = &calls;
+  go->AddComponent<OtherEvents>()->calls = &calls;
+  jump->SetEnabled(false);  // handlers are called on disabled components too
+  auto* a = go->AddComponent<Animator>();
+  a->SetController(std::make_shared<AnimatorGraph>("Hop", c));
+
+  Frames(30);  // one pass
+  EXPECT_EQ(calls, (std::vector<std::string>{"OffBox", "other OffBox", "Index 3"}));
+  EXPECT_EQ(log.Count("Missing"), 1u);
+  calls.clear();
+  a->Step(1.0f);  // one step over two passes fires every event twice, in order
+  EXPECT_EQ(calls, (std::vector<std::string>{"OffBox", "other OffBox", "Index 3", "OffBox", "other OffBox", "Index 3"}));
+  EXPECT_EQ(log.Count("Missing"), 1u) << "an unknown name is warned about once";
+}
+
 TEST(AnimatorControllersTest, RegistryAndValidation) {
   World world;
-  AnimatorControllers::Register("TestFighter", FighterController());
-  EXPECT_TRUE(AnimatorControllers::Has("TestFighter"));
+  AnimatorControllers::Current().Register("TestFighter", FighterController());
+  EXPECT_TRUE(AnimatorControllers::Current().Has("TestFighter"));
   auto* a = GameObject::Create("a")->AddComponent<Animator>();
   EXPECT_TRUE(a->SetController("TestFighter"));
   EXPECT_TRUE(a->IsInState("Idle"));
@@ -300,16 +409,21 @@ TEST(AnimatorControllersTest, RegistryAndValidation) {
   AnimatorController badEntry = AnimatorController{}.AddState("A");
   badEntry.entryState = "B";
   bad.push_back({"entry state 'B'", badEntry});
+  bad.push_back({"transform 'Arm': a key with a negative",
+                 AnimatorController{}.AddState("A", AnimationClip{}.Position("Arm", 1, {0, 0, 0}).Position("Arm", -1, {1, 0, 0}))});
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  bad.push_back({"non-finite time or value", AnimatorController{}.AddState("A", AnimationClip{}.Scale("", 1, {nan, 1, 1}))});
+  bad.push_back({"state 'A' needs a positive length", AnimatorController{}.AddState("A", AnimationClip{})});
   for (const auto& b : bad) {
     try {
-      AnimatorControllers::Register("Broken", b.controller);
+      AnimatorControllers::Current().Register("Broken", b.controller);
       ADD_FAILURE() << "accepted a controller with " << b.fault;
     } catch (const std::invalid_argument& e) {
       EXPECT_NE(std::string(e.what()).find("'Broken'"), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find(b.fault), std::string::npos) << e.what();
     }
   }
-  EXPECT_FALSE(AnimatorControllers::Has("Broken"));
+  EXPECT_FALSE(AnimatorControllers::Current().Has("Broken"));
 }
 
 }  // namespace

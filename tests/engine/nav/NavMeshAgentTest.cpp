@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -222,6 +223,27 @@ TEST_F(NavTest, SeparationSpreadsWalkersAndLeavesStandingAgentsInPlace) {
   EXPECT_EQ(standing->transform()->Position(), Vector3(0, 0, 20));
   EXPECT_GE(Planar(walker->transform()->Position(), standing->transform()->Position()), 0.95f);
   EXPECT_LE(Planar(walker->transform()->Position(), standing->transform()->Position()), 1.1f);
+}
+
+// Not-a-number coordinates (bad level data, a division by zero upstream) must not spread: the
+// agent refuses them, and one that stands on one anyway pushes and drags nobody.
+TEST_F(NavTest, NotANumberIsRefusedAndDoesNotSpreadToNeighbours) {
+  LogCapture log;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  NavMeshAgent* a = Agent({0, 0, 0});
+  EXPECT_FALSE(a->SetDestination({nan, 0, 5}));
+  EXPECT_FALSE(a->Warp({0, 0, nan}));
+  NavMeshAgent* lost = Agent({0, 0, 0});
+  lost->transform()->SetPosition({nan, 0, nan});
+  lost->SetDestination({0, 0, 10});
+  NavMeshAgent* huge = Agent({3e38f, 0, -3e38f});  // beyond the range of a grid cell index
+  huge->SetDestination({0, 0, 10});
+  a->SetDestination({0, 0, 10});
+  Frames(60);
+  const Vector3 p = a->transform()->Position();
+  EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.z));
+  EXPECT_GT(p.z, 2.0f) << "a walks on as if alone";
+  EXPECT_EQ(log.Count("not a number"), 2u);
 }
 
 TEST_F(NavTest, ACrowdConvergingOnOnePointSpreadsAroundIt) {

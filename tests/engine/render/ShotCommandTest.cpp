@@ -40,7 +40,7 @@ TEST(ShotCommandTest, WritesAPngOfTheShowcaseWithoutADisplay) {
             0);
   EXPECT_EQ(PngSize(out), std::make_pair(90, 160));
   EXPECT_EQ(Shot("--size 12 --out '" + out.string() + "'"), 2);
-  EXPECT_EQ(Shot("--scene NoSuchScene --size 32x32 --data-dir '" + (dir / "data").string() + "' --out '" + (dir / "x.png").string() + "'"), 1);
+  EXPECT_EQ(Shot("--scene NoSuchScene --size 32x32 --data-dir '" + (dir / "data").string() + "' --out '" + (dir / "x.png").string() + "'"), 2);
   EXPECT_FALSE(fs::exists(dir / "x.png"));
   fs::remove_all(dir);
 }

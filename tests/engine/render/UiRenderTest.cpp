@@ -1,5 +1,6 @@
-// The UI pass, rendered offscreen: anchoring on screens of two shapes, text staying inside its
-// rectangle, fill amounts cutting images, drawing order and the pressed tint of buttons.
+// The UI pass, rendered offscreen: anchoring on screens of two shapes, the portrait column of a
+// landscape window, text staying inside its rectangle, fill amounts cutting images, drawing order
+// and the pressed tint of buttons.
 
 #include <algorithm>
 
@@ -56,6 +57,45 @@ TEST_F(UiRenderTest, AnchoredImagesKeepToTheirCornersOnScreensOfTwoShapes) {
     EXPECT_TRUE(Near(f.At(Px(canvas, {355, 205})), {0, 1, 0, 1}));
     EXPECT_TRUE(Near(f.At(Px(canvas, {375, 225})), kBackground));
   }
+}
+
+TEST_F(UiRenderTest, LandscapeWindowsShowThePortraitLayoutInAColumnHitWhereItIsDrawn) {
+  Resize(900, 500);
+  Canvas* canvas = MakeCanvas();
+  canvas->matchWidthOrHeight = 0.5f;
+  // A button in the layout's top-left corner, and a strip running out past both sides of it.
+  Image* corner = MakeImage(canvas->transform(), {0, 1}, {300, 200}, {100, -100}, {1, 0, 0, 1}, {0, 1});
+  int clicks = 0;
+  corner->gameObject()->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+  Image* strip = MakeImage(canvas->transform(), {0.5f, 0.5f}, {3000, 100}, {0, -500}, {0, 1, 0, 1});
+  int stripClicks = 0;
+  strip->gameObject()->AddComponent<Button>()->onClick.AddListener([&] { ++stripClicks; });
+
+  const Frame f = Draw();
+  const float s = 500 / 1920.0f, left = (900 - 1080 * s) / 2;
+  auto px = [&](Vector2 units) { return Vector2(left, 0) + units * s; };  // from the layout's lower-left
+  const Vector2 button = px({250, 1720}), stripInColumn = px({540, 460}), stripInBar{left / 2, 460 * s};
+  EXPECT_TRUE(Near(f.At(button), {1, 0, 0, 1}));
+  EXPECT_TRUE(Near(f.At(px({90, 1720})), kBackground)) << "the layout's left edge is the column's";
+  EXPECT_TRUE(Near(f.At(stripInColumn), {0, 1, 0, 1}));
+  EXPECT_TRUE(Near(f.At(stripInBar), kBackground)) << "nothing draws beside the column";
+  EXPECT_TRUE(Near(f.At({900 - left / 2, 460 * s}), kBackground));
+
+  auto tap = [&](Vector2 at) {
+    for (auto type : {InputEvent::Type::MouseDown, InputEvent::Type::MouseUp}) {
+      InputEvent e;
+      e.type = type;
+      e.position = at;
+      world().GetInput().Queue(e);
+      Draw();
+    }
+  };
+  tap(button);
+  EXPECT_EQ(clicks, 1);
+  tap(stripInBar);
+  EXPECT_EQ(stripClicks, 0) << "the bars are not the canvas";
+  tap(stripInColumn);
+  EXPECT_EQ(stripClicks, 1);
 }
 
 TEST_F(UiRenderTest, TextDrawsInsideItsRectangleAtItsAlignment) {
@@ -173,9 +213,10 @@ TEST_F(UiRenderTest, LaterSiblingsAndHigherCanvasesDrawOnTop) {
   MakeImage(low->transform(), {0.5f, 0.5f}, {600, 600}, {0, 0}, {1, 0, 0, 1});
   MakeImage(low->transform(), {0.5f, 0.5f}, {200, 200}, {0, 0}, {0, 1, 0, 1});
   const Frame f = Draw();
+  const float s = low->ScaleFactor();
   EXPECT_TRUE(Near(f.At(100, 100), {0, 1, 0, 1}));  // the later sibling over the earlier one
-  EXPECT_TRUE(Near(f.At(100 + 55, 100), {0, 0, 1, 1}));  // the higher canvas over both
-  EXPECT_TRUE(Near(f.At(100 - 40, 100), {1, 0, 0, 1}));
+  EXPECT_TRUE(Near(f.At(100 + 280 * s, 100), {0, 0, 1, 1}));  // the higher canvas over both
+  EXPECT_TRUE(Near(f.At(100 - 200 * s, 100), {1, 0, 0, 1}));
 }
 
 TEST_F(UiRenderTest, ShapesAreCutToRoundedCornersAndCircles) {

@@ -48,13 +48,29 @@ TEST_F(SplineFollowerTest, SetSplinePlacesTheObjectAtOnce) {
   follower->SetDistance(track->Length());
   EXPECT_NEAR(glm::length(Position() - Vector3(0, 3, 70)), 0.0f, 1e-4f);
 
-  // Starting from where the object stands instead.
+}
+
+TEST_F(SplineFollowerTest, StartsWhereItsObjectStandsWhenTheTrackIsSetOrItIsEnabled) {
+  // A spawner standing mid-track, sharing the runner's track.
   auto* spawner = GameObject::Create("spawner")->AddComponent<SplineFollower>();
-  spawner->autoStartPosition = true;
   spawner->transform()->SetPosition({1, 0, 20});
   spawner->SetSpline(track);
   EXPECT_NEAR(spawner->Percent(), track->Project({1, 0, 20}), 1e-9);
   EXPECT_NEAR(spawner->transform()->Position().z, 20.0f, 0.5f);
+
+  // Moved by something else while disabled: enabling starts from where it now stands.
+  follower->SetEnabled(false);
+  follower->transform()->SetPosition({8, 3, 50});
+  follower->SetEnabled(true);
+  EXPECT_NEAR(glm::length(Position() - Vector3(8, 3, 50)), 0.0f, 1e-3f);
+
+  // Both move on the one track, each at its own speed.
+  const double runnerStart = follower->Distance(), spawnerStart = spawner->Distance();
+  follower->speed = 7;
+  spawner->speed = 14;
+  Frames(30);
+  EXPECT_NEAR(follower->Distance() - runnerStart, 7 * 30 * kFrame, 1e-3);
+  EXPECT_NEAR(spawner->Distance() - spawnerStart, 14 * 30 * kFrame, 1e-3);
 }
 
 TEST_F(SplineFollowerTest, ReachesTheEndInLengthOverSpeedAndRaisesTheEndOnce) {
@@ -63,7 +79,7 @@ TEST_F(SplineFollowerTest, ReachesTheEndInLengthOverSpeedAndRaisesTheEndOnce) {
     SCOPED_TRACE(speed);
     follower->SetPercent(0);
     endCount = 0;
-    follower->followSpeed = speed;
+    follower->speed = speed;
     const int expectedFrames = static_cast<int>(std::ceil(track->Length() / speed / kFrame));
     int frames = 0;
     double previous = 0;
@@ -83,7 +99,7 @@ TEST_F(SplineFollowerTest, ReachesTheEndInLengthOverSpeedAndRaisesTheEndOnce) {
     Frames(60);
     EXPECT_EQ(endCount, 1) << "sitting at the end raises nothing more";
     EXPECT_NEAR(glm::length(Position() - Vector3(0, 3, 70)), 0.0f, 1e-4f);
-    EXPECT_EQ(follower->followSpeed, speed) << "the speed is the game's to change";
+    EXPECT_EQ(follower->speed, speed) << "the speed is the game's to change";
   }
 }
 
@@ -92,7 +108,7 @@ TEST_F(SplineFollowerTest, HoldsStillWhenStoppedDisabledOrTimeIsFrozen) {
   for (Stop stop : {SpeedZero, Disabled, TimeScaleZero}) {
     SCOPED_TRACE(stop);
     follower->SetPercent(0.3);
-    follower->followSpeed = stop == SpeedZero ? 0.0f : 8.0f;
+    follower->speed = stop == SpeedZero ? 0.0f : 8.0f;
     follower->SetEnabled(stop != Disabled);
     Time::SetTimeScale(stop == TimeScaleZero ? 0.0f : 1.0f);
     const Vector3 before = Position();
@@ -101,7 +117,7 @@ TEST_F(SplineFollowerTest, HoldsStillWhenStoppedDisabledOrTimeIsFrozen) {
     EXPECT_DOUBLE_EQ(follower->Percent(), 0.3);
     // Moving on again from there.
     follower->SetEnabled(true);
-    follower->followSpeed = 8;
+    follower->speed = 8;
     Time::SetTimeScale(1);
     Frames(1);
     EXPECT_NEAR(follower->Distance() - 0.3 * track->Length(), 8 * kFrame, 1e-3);
@@ -109,9 +125,22 @@ TEST_F(SplineFollowerTest, HoldsStillWhenStoppedDisabledOrTimeIsFrozen) {
   EXPECT_EQ(endCount, 0);
 }
 
+// A game component made after the follower sets the speed in its Update: the follower still
+// moves in that frame, because followers advance after every Update.
+struct StartsTheRun : Behaviour {
+  Ref<SplineFollower> follower;
+  void Update() override { follower->speed = 7; }
+};
+
+TEST_F(SplineFollowerTest, MovesAfterTheGamesUpdatesOfTheSameFrame) {
+  GameObject::Create("controller")->AddComponent<StartsTheRun>()->follower = follower;
+  Frames(2);  // the first frame runs Start, then Update sets the speed
+  EXPECT_NEAR(follower->Distance(), 2 * 7 * kFrame, 1e-4);
+}
+
 TEST_F(SplineFollowerTest, StopsQuietlyWhenTheTrackIsDestroyed) {
   LogCapture log;
-  follower->followSpeed = 8;
+  follower->speed = 8;
   Frames(10);
   GameObject::Destroy(track->gameObject());
   Frames(1);
@@ -130,7 +159,7 @@ TEST_F(SplineFollowerTest, FacesAlongTheTrackWithChildrenOffsetSideways) {
   // The squad rides as a child of the runner, offset in the runner's local x.
   Transform* squad = GameObject::Create("squad", follower->transform())->transform();
   squad->SetLocalPosition({2, 0, 0});
-  follower->followSpeed = 7;
+  follower->speed = 7;
   for (int step = 0; step < 8; ++step) {
     Frames(20);
     SCOPED_TRACE(follower->Percent());
@@ -159,7 +188,7 @@ TEST_F(SplineFollowerTest, FacesAlongTheTrackWithChildrenOffsetSideways) {
 TEST_F(SplineFollowerTest, LoopsAndTravelsBackwards) {
   // Loop: carries on from the start and raises the end event at each pass.
   follower->wrapMode = SplineWrapMode::Loop;
-  follower->followSpeed = 14;
+  follower->speed = 14;
   const double lap = track->Length() / 14;
   Frames(static_cast<int>(std::ceil(2.5 * lap / kFrame)));
   EXPECT_EQ(endCount, 2);
@@ -167,7 +196,7 @@ TEST_F(SplineFollowerTest, LoopsAndTravelsBackwards) {
 
   // Backwards in Clamp: stops at the start and raises the beginning event once.
   follower->wrapMode = SplineWrapMode::Clamp;
-  follower->followSpeed = -14;
+  follower->speed = -14;
   Frames(static_cast<int>(std::ceil(0.5 * lap / kFrame)) + 30);
   EXPECT_EQ(follower->Percent(), 0.0);
   EXPECT_EQ(beginningCount, 1);
@@ -177,7 +206,7 @@ TEST_F(SplineFollowerTest, LoopsAndTravelsBackwards) {
 }
 
 TEST_F(SplineFollowerTest, ListenersMayRestartTheFollowerFromTheEndEvent) {
-  follower->followSpeed = 14;
+  follower->speed = 14;
   follower->onEndReached.AddListener([this] { follower->SetPercent(0); });
   Frames(static_cast<int>(std::ceil(track->Length() / 14 / kFrame)) + 1);
   EXPECT_EQ(endCount, 1);

@@ -84,24 +84,38 @@ TEST(UiLayout, TheCanvasScalesItsReferenceResolutionToTheScreen) {
   struct Case {
     int width, height;
     float match;
+    bool letterbox;
     float scale;
     Vector2 canvasSize;
+    float columnLeft;  // screen pixel of the canvas's left edge
   };
   const Case cases[] = {
-      {1080, 1920, 0, 1, {1080, 1920}},
-      {540, 960, 0, 0.5f, {1080, 1920}},
-      {1920, 1080, 0.5f, 1, {1920, 1080}},  // the documented check value
-      {1080, 2400, 0, 1, {1080, 2400}},     // a taller phone, following the width
-      {1080, 2400, 1, 1.25f, {864, 1920}},  // ... or the height
+      {1080, 1920, 0.5f, true, 1, {1080, 1920}, 0},
+      {540, 960, 0.5f, true, 0.5f, {1080, 1920}, 0},
+      {600, 1400, 0.5f, true, 0.636469f, {942.7f, 2199.6f}, 0},  // a taller phone keeps the match rule
+      {1080, 2400, 0, true, 1, {1080, 2400}, 0},                 // ... following the width
+      {1080, 2400, 1, true, 1.25f, {864, 1920}, 0},              // ... or the height
+      // Wider than the reference: the whole 1080 × 1920 layout, in a centred column.
+      {900, 500, 0.5f, true, 500 / 1920.0f, {1080, 1920}, 309.375f},
+      {1920, 1080, 0.5f, true, 0.5625f, {1080, 1920}, 656.25f},
+      {2000, 1000, 0.5f, true, 1000 / 1920.0f, {1080, 1920}, 718.75f},
+      {900, 500, 0, true, 500 / 1920.0f, {1080, 1920}, 309.375f},  // whatever the match
+      {1920, 1080, 0.5f, false, 1, {1920, 1080}, 0},  // the match rule alone: the documented check value
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " match " << c.match);
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " match " << c.match << " letterbox " << c.letterbox);
     UiScene s(c.width, c.height);
     GameObject* canvasGo = s.MakeCanvas("canvas", 0, c.match);
     Canvas* canvas = canvasGo->GetComponent<Canvas>();
+    canvas->letterboxWideScreens = c.letterbox;
     EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-5f);
-    EXPECT_NEAR(canvas->CanvasSize().x, c.canvasSize.x, kEps);
-    EXPECT_NEAR(canvas->CanvasSize().y, c.canvasSize.y, kEps);
+    EXPECT_NEAR(canvas->CanvasSize().x, c.canvasSize.x, 0.1f);
+    EXPECT_NEAR(canvas->CanvasSize().y, c.canvasSize.y, 0.1f);
+    const Rect column = canvas->ScreenRect();
+    EXPECT_NEAR(column.min.x, c.columnLeft, kEps);
+    EXPECT_NEAR(column.max.x, c.width - c.columnLeft, 0.01f);
+    EXPECT_NEAR(column.min.y, 0, kEps);
+    EXPECT_NEAR(column.max.y, c.height, 0.01f);
     // A 100-unit square 200 units right of and 300 above the centre, on screen.
     Graphic* g = s.MakeImage("square", canvasGo, {100, 100}, {200, 300})->GetComponent<Image>();
     Vector2 corners[4];
@@ -114,8 +128,41 @@ TEST(UiLayout, TheCanvasScalesItsReferenceResolutionToTheScreen) {
     EXPECT_NEAR(corners[2].y, upperRight.y, kEps);
     EXPECT_TRUE(g->ContainsScreenPoint((lowerLeft + upperRight) * 0.5f));
     EXPECT_FALSE(g->ContainsScreenPoint(lowerLeft - Vector2(1, 1)));
-    EXPECT_NEAR(canvas->ScreenToCanvas(canvas->CanvasToScreen({12, -34})).y, -34, kEps);
+    const Vector2 back = canvas->ScreenToCanvas(canvas->CanvasToScreen({12, -34}));
+    EXPECT_NEAR(back.x, 12, kEps);
+    EXPECT_NEAR(back.y, -34, kEps);
   }
+}
+
+TEST(UiLayout, ScreensWithoutAreaKeepTheReferenceLayout) {
+  // A minimised window reports 0 × 0 for a while; the layout must not collapse or turn to NaN,
+  // or every anchored widget would be shifted by it for good.
+  struct Case {
+    Vector2 screen, reference;
+    Vector2 size;
+  };
+  const Case cases[] = {
+      {{0, 0}, {1080, 1920}, {1080, 1920}},
+      {{900, 0}, {1080, 1920}, {1080, 1920}},
+      {{900, 500}, {0, 1920}, {900, 500}},  // no usable reference: one unit a pixel
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.screen.x << "x" << c.screen.y << " ref " << c.reference.x);
+    const CanvasFit fit = FitCanvas(c.screen, c.reference, 0.5f, true);
+    EXPECT_EQ(fit.scale, 1);
+    EXPECT_EQ(fit.size, c.size);
+    EXPECT_FALSE(fit.letterboxed);
+  }
+  UiScene s(1080, 1920);
+  GameObject* canvas = s.MakeCanvas("canvas", 0, 0.5f);
+  RectTransform* corner = GameObject::Create("corner", canvas->transform())->AddComponent<RectTransform>();
+  corner->Place({1, 1}, {100, 100}, {-50, -50});
+  s.world.GetInput().SetScreenSize(0, 0);
+  s.Frame();
+  s.world.GetInput().SetScreenSize(1080, 1920);
+  s.Frame();
+  EXPECT_NEAR(corner->transform()->LocalPosition().x, 490, kEps);
+  EXPECT_NEAR(corner->transform()->LocalPosition().y, 910, kEps);
 }
 
 TEST(UiLayout, MovedScaledAndTurnedWidgetsAreHitWhereTheyAreDrawn) {

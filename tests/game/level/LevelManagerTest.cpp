@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"HeaderOnly", "Level\n", {}},
         ReadCase{"NoColumnButNoRows", "Name\n", {}},
         ReadCase{"DuplicateHeader", "Level,Id,Level\nA,1,B\n", {}, Duplicate, 1},
-        ReadCase{"NoLevelColumn", "Name\nA\n", {}, NoColumn, 2},
+        ReadCase{"NoLevelColumnReportedOnTheHeader", "Name\nA\n", {}, NoColumn, 1},
         ReadCase{"ShortRowAfterGoodOnes", "Id,Level\r\n1,A\r\n2,B\r\n3\r\n", {"A", "B"}, Short, 4},
         ReadCase{"ShortRowLineCountsQuotedLineFeeds", "Id,Level\n\"multi\nline\",A\n\n", {"A"}, Short, 4}),
     [](const auto& info) { return std::string(info.param.name); });

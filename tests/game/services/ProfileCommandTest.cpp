@@ -1,43 +1,28 @@
 // `kelvana save show` and `kelvana save write`, run as the built executable.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/crypto/SaveCipher.h"
+#include "support/RunCommand.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  int exit = -1;
-  std::string out, err;
-};
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testsupport::Outcome;
+using testsupport::Quote;
+using testsupport::Slurp;
 
 class SaveCommandTest : public ::testing::Test {
  protected:
@@ -55,22 +40,14 @@ class SaveCommandTest : public ::testing::Test {
            std::optional<std::string> input = std::nullopt) {
     std::string command = passphrase ? "KELVANA_SAVE_PASSPHRASE=" + Quote(*passphrase) + " "
                                      : std::string("env -u KELVANA_SAVE_PASSPHRASE ");
-    command += Quote(KELVANA_KELVANA_EXE) + " save " + args + " 2>" + Quote((_dir / "stderr").string());
+    command += Quote(KELVANA_KELVANA_EXE) + " save " + args;
     if (input) {
       std::ofstream(_dir / "stdin", std::ios::binary) << *input;
       command += " <" + Quote((_dir / "stdin").string());
     } else {
       command += " </dev/null";
     }
-    Outcome run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = Slurp(_dir / "stderr");
-    return run;
+    return testsupport::RunCommand(command, _dir / "stderr");
   }
   std::string File(const std::string& name, const std::string& bytes) {
     const fs::path path = _dir / name;
@@ -174,8 +151,60 @@ TEST_F(SaveCommandTest, WriteRefusesWhatIsNotARecordAndUsageErrorsExitTwo) {
             std::string::npos)
       << huge.err;
   EXPECT_FALSE(fs::exists(_dir / "save.dat"));
+  // An endless standard input ends with an error instead of exhausting memory.
+  const Outcome endless = testsupport::RunCommand(
+      Quote(KELVANA_KELVANA_EXE) + " save write " + Quote((_dir / "save.dat").string()) + " </dev/zero",
+      _dir / "stderr");
+  EXPECT_EQ(endless.exit, 1);
+  EXPECT_NE(endless.err.find("larger than 16 MiB"), std::string::npos) << endless.err;
+  EXPECT_FALSE(fs::exists(_dir / "save.dat"));
 
   EXPECT_EQ(Save("").exit, 2);
   EXPECT_EQ(Save("show").exit, 2);
   EXPECT_EQ(Save("show a b").exit, 2);
+}
+
+TEST_F(SaveCommandTest, WriteRefusesUnknownKeysNamingThem) {
+  struct Case {
+    std::string record, message;
+  };
+  const std::vector<Case> cases = {
+      {R"({"coins":5})", "unknown key 'coins' (accepted keys: nCoins, level, playCount,"},
+      {R"({"nCoins":5,"listTeammateFinish":[{"indexSlot":1,"level":2}]})",
+       "unknown key 'level' in listTeammateFinish[0] (accepted keys: indexSlot, currentLevel)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    const Outcome run = Save("write " + Quote((_dir / "save.dat").string()), std::nullopt, c.record);
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(_dir / "save.dat"));
+  }
+}
+
+TEST_F(SaveCommandTest, WriteReplacesOnlyARegularFile) {
+  const std::string record = R"({"nCoins":5})";
+  std::ofstream(_dir / "elsewhere.txt") << "keep me";
+  fs::create_symlink(_dir / "elsewhere.txt", _dir / "link.dat");
+  ASSERT_EQ(::mkfifo((_dir / "pipe.dat").c_str(), 0600), 0);
+  fs::create_directories(_dir / "folder.dat");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"link.dat", "a symbolic link"}, {"pipe.dat", "a named pipe"}, {"folder.dat", "a folder"}};
+  for (const auto& [name, kind] : cases) {
+    SCOPED_TRACE(name);
+    const Outcome run = Save("write " + Quote((_dir / name).string()), std::nullopt, record);
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find("exists and is " + kind + ", not a regular file"), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(fs::is_symlink(_dir / "link.dat"));
+  EXPECT_EQ(Slurp(_dir / "elsewhere.txt"), "keep me");
+  EXPECT_TRUE(fs::is_fifo(_dir / "pipe.dat"));
+  EXPECT_TRUE(fs::is_directory(_dir / "folder.dat"));
+
+  // A regular file is replaced, as the game replaces its own save.
+  std::ofstream(_dir / "old.dat") << "old";
+  EXPECT_EQ(Save("write " + Quote((_dir / "old.dat").string()), std::nullopt, record).exit, 0);
+  EXPECT_EQ(Save("show " + Quote((_dir / "old.dat").string())).exit, 0);
 }

@@ -5,12 +5,10 @@
 
 #include "engine/core/Templates.h"
 #include "engine/core/World.h"
-#include "game/services/ObjectPool.h"
+#include "engine/core/ObjectPool.h"
 
-namespace Kelvana {
+namespace engine {
 namespace {
-
-using engine::GameObject;
 
 // Records what a pool does with its actions.
 struct PoolLog {
@@ -26,7 +24,7 @@ struct PoolLog {
 };
 
 TEST(ObjectPoolTest, HandsOutTheLastReleasedFirstAndCreatesOnlyWhenEmpty) {
-  engine::World world;
+  World world;
   PoolLog log;
   auto pool = log.Make(10000);
   EXPECT_EQ(log.created, 0);  // the default capacity reserves room only
@@ -43,7 +41,7 @@ TEST(ObjectPoolTest, HandsOutTheLastReleasedFirstAndCreatesOnlyWhenEmpty) {
 }
 
 TEST(ObjectPoolTest, BeyondMaxSizeIdleObjectsAreDestroyedAfterRelease) {
-  engine::World world;
+  World world;
   PoolLog log;
   auto pool = log.Make(1);
   GameObject* a = pool.Get();
@@ -57,7 +55,7 @@ TEST(ObjectPoolTest, BeyondMaxSizeIdleObjectsAreDestroyedAfterRelease) {
 }
 
 TEST(ObjectPoolTest, ReleasingTwiceThrowsUnlessTheCheckIsOff) {
-  engine::World world;
+  World world;
   PoolLog log;
   auto checked = log.Make(10000);
   GameObject* a = checked.Get();
@@ -72,17 +70,68 @@ TEST(ObjectPoolTest, ReleasingTwiceThrowsUnlessTheCheckIsOff) {
   EXPECT_EQ(unchecked.CountInactive(), 2);
 }
 
+// An effect that gives itself back when it is deactivated, as hit effects do, and the component
+// that owns their pool.
+struct PoolOwner : Behaviour {
+  ObjectPool<GameObject> pool{[this] { return Make(); }, {}, [this](GameObject*) { ++*released; }};
+  int* released = nullptr;  // outlives the owner, so the test can read it after the teardown
+  void Awake() override { pool.SetOwner(this); }
+  GameObject* Make();
+};
+struct SelfReleasing : Behaviour {
+  Ref<PoolOwner> owner;
+  void OnDisable() override {
+    if (PoolOwner* o = owner.Get()) o->pool.Release(gameObject());
+  }
+};
+GameObject* PoolOwner::Make() {
+  GameObject* go = GameObject::Create("effect", transform());
+  go->AddComponent<SelfReleasing>()->owner = this;
+  return go;
+}
+
+TEST(ObjectPoolTest, ReleasesDuringTheOwnersDestructionDoNothing) {
+  World world;
+  int released = 0;
+  auto* owner = GameObject::Create("pools")->AddComponent<PoolOwner>();
+  owner->released = &released;
+  GameObject* a = owner->pool.Get();
+  owner->pool.Get();
+  a->SetActive(false);  // an ordinary release while the owner lives
+  EXPECT_EQ(released, 1);
+  EXPECT_EQ(owner->pool.CountInactive(), 1);
+  a->SetActive(true);
+  EXPECT_THROW(owner->pool.Release(a), std::logic_error);  // still idle: the check is on
+
+  Ref<PoolOwner> alive = owner;
+  GameObject::Destroy(owner->gameObject());
+  world.Frame(1.0 / 60);  // tears down the owner and its effects, which release themselves
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(released, 1);
+}
+
+TEST(ObjectPoolTest, AnObjectReleasedWhileBeingDestroyedIsNotKept) {
+  World world;
+  PoolLog log;
+  auto pool = log.Make(10000);
+  GameObject* a = pool.Get();
+  GameObject::Destroy(a);
+  pool.Release(a);
+  EXPECT_EQ(pool.CountInactive(), 0);
+  EXPECT_NE(pool.Get(), a);
+}
+
 class TemplatePoolTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    engine::Templates::Register("PoolTestShot", [](const engine::Json&, engine::Transform* parent) {
+    Templates::Register("PoolTestShot", [](const Json&, Transform* parent) {
       GameObject* go = GameObject::Create("Shot", parent);
       go->AddComponent<Marker>();
       return go;
     });
   }
-  struct Marker : engine::Component {};
-  engine::World world;
+  struct Marker : Component {};
+  World world;
 };
 
 TEST_F(TemplatePoolTest, SpawnCopiesTheTemplateWhenEmptyAndReusesDespawnedObjects) {
@@ -107,7 +156,7 @@ TEST_F(TemplatePoolTest, SpawnCopiesTheTemplateWhenEmptyAndReusesDespawnedObject
 TEST_F(TemplatePoolTest, DestroyedObjectsAreNeitherKeptNorHandedOut) {
   ObjectPool<GameObject> pool("PoolTestShot", 4);
   GameObject* marked = pool.Spawn();
-  engine::Ref<GameObject> gone = pool.Spawn();
+  Ref<GameObject> gone = pool.Spawn();
   GameObject* idle = pool.Spawn();
   pool.Despawn(idle);
   GameObject::Destroy(marked);
@@ -122,4 +171,4 @@ TEST_F(TemplatePoolTest, DestroyedObjectsAreNeitherKeptNorHandedOut) {
 }
 
 }  // namespace
-}  // namespace Kelvana
+}  // namespace engine

@@ -1,0 +1,26 @@
+#include "engine/anim/Animators.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+void Animators::InstallFrameStep() {
+  if (!World::HasCurrent()) return;
+  FrameHooks& hooks = World::Current().Hooks();
+  if (!hooks.animation)
+    hooks.animation = [] {
+      const TimeState& t = World::Current().GetTime();
+      Animators::Current().Update(t.deltaTime, t.unscaledDeltaTime);
+    };
+}
+
+void Animators::Update(float dt, float unscaledDt) {
+  animators_.ForEach([dt, unscaledDt](Animator* a) {
+    if (a->IsDestroying() || !a->IsActiveAndEnabled()) return;
+    World::Guard(a->gameObject(), "Animator", [a, dt, unscaledDt] { a->Advance(dt, unscaledDt); });
+  });
+}
+
+}  // namespace engine

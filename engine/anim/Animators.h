@@ -1,0 +1,40 @@
+#pragma once
+// The animators of one run, in creation order. Animators::Update is their one per-frame entry:
+// the frame calls it after the tweens (the first animator to wake in a world installs the call),
+// and each enabled animator on an active object advances, fires the events its clock passed and
+// writes its pose. A run that owns its subsystems makes its own instance current.
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/CurrentInstance.h"
+#include "engine/core/RefList.h"
+
+namespace engine {
+
+class Animator;
+
+class Animators : public CurrentInstance<Animators> {
+ public:
+  /// Advances every running animator by the scaled `dt` (or `unscaledDt` where it asks for it).
+  /// Animators that wake during the pass first advance on the next one.
+  void Update(float dt, float unscaledDt);
+
+  /// Animators known (awake and not yet destroyed), running or not.
+  size_t Count() const { return animators_.Count(); }
+
+  /// Makes sure the current world calls Update on the current instance every frame.
+  static void InstallFrameStep();
+
+ private:
+  friend class Animator;
+  void Add(Animator* x) {
+    animators_.Add(x);
+    InstallFrameStep();
+  }
+  void Remove(Animator* x) { animators_.Remove(x); }
+
+  RefList<Animator> animators_;
+};
+
+}  // namespace engine
