@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/screens/ScreensContent.h"
 #include "content/shell/ShellContent.h"
 #include "content/showcase/Showcase.h"
 #include "content/sounds/Sounds.h"
@@ -13,6 +14,7 @@ void RegisterAll() {
   done = true;
   RegisterSounds();
   RegisterShell();
+  RegisterScreens();
   RegisterTweenDemo();
   RegisterShowcase();
 }
