@@ -120,6 +120,7 @@ class Gameplay : public Scene {
 
   State _state = State::Init;
   engine::Ref<Kelvana::Level> _level;
+  bool _refusalLogged = false;  // a refused request after the end is logged once
 };
 
 const char* ToString(Gameplay::State state);
