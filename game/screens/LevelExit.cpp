@@ -1,14 +1,13 @@
 #include "game/screens/LevelExit.h"
 
-#include "engine/tween/Tweens.h"
+#include "game/level/Gameplay.h"
 #include "game/shell/SceneManager.h"
-#include "game/shell/ShellTweens.h"
 
 namespace Kelvana {
 
 void LeaveLevel(SceneID screen, bool stopTweens) {
   SceneManager::ShowLoading([screen, stopTweens] {
-    if (stopTweens) engine::Tweens::KillAll(false, {kShellTweenId});
+    if (stopTweens) Gameplay::StopAllTweens();
     SceneManager::ReloadScene(SceneID::Gameplay);
     SceneManager::CloseScene(screen);
     SceneManager::CloseScene(SceneID::GlobalUI);

@@ -6,8 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
+#include "game/runner/Char2048.h"
+#include "game/runner/ChildController.h"
+#include "game/runner/PlayerController.h"
 #include "game/screens/GlobalUI.h"
 #include "game/screens/Utility.h"
 #include "tests/game/screens/ScreensTestSupport.h"
@@ -121,6 +125,39 @@ TEST_F(HomeUITest, RunStartClosesThePanelAndTheBarFollowsTheTrack) {
   ui->EndTween();
   EXPECT_FALSE(ui->tweener1.IsActive());
   EXPECT_FALSE(ui->tweener2.IsActive());
+}
+
+TEST_F(HomeUITest, WatchedBiggerVideoDoublesTheFirstFighterAndRetiresTheOfferPastSixteen) {
+  for (const auto& [level, offerStays] : {std::pair{8, true}, std::pair{16, false}}) {
+    SCOPED_TRACE(::testing::Message() << "level " << level);
+    TearDown();
+    SetUp();
+    HomeUI* ui = OpenHome();
+    // A running level with a squad of one; no frame runs after this, so only the rule acts.
+    auto* gameplay = engine::GameObject::Create("Gameplay")->AddComponent<Kelvana::Gameplay>();
+    auto* runner = engine::GameObject::Create("Runner")->AddComponent<PlayerController>();
+    auto* squad = engine::GameObject::Create("Squad")->AddComponent<ChildController>();
+    auto* fighter = engine::GameObject::Create("Fighter")->AddComponent<Char2048>();
+    gameplay->playerController = runner;
+    runner->childController = squad;
+    fighter->currentLevel = level;
+    squad->listChar2048s.emplace_back(fighter);
+
+    // The merge effect's template comes with the run's content; a bare one stands in until then.
+    if (!engine::Templates::Has("EffectMerge"))
+      engine::Templates::Register("EffectMerge", [](const engine::Json&, engine::Transform* parent) {
+        return engine::GameObject::Create("EffectMerge", parent);
+      });
+
+    ui->x2Bigger->onClick.Invoke();
+    EXPECT_EQ(Kelvana::Ads::Instance()->RewardedVideoPlace(), HomeUI::kBiggerPlace);
+    CloseVideoEarly();
+    EXPECT_EQ(fighter->currentLevel, level);
+    ui->x2Bigger->onClick.Invoke();
+    WatchVideo();
+    EXPECT_EQ(fighter->currentLevel, 2 * level);
+    EXPECT_EQ(ui->x2Bigger->gameObject()->ActiveSelf(), offerStays);
+  }
 }
 
 // The home screen and the counter lie over the gameplay canvas for the whole level: only their

@@ -3,6 +3,8 @@
 #include "game/screens/WinUI.h"
 
 #include "engine/core/Transform.h"
+#include "engine/tween/Tweens.h"
+#include "game/shell/ShellTweens.h"
 #include "game/screens/GlobalUI.h"
 #include "game/screens/Utility.h"
 #include "tests/game/screens/ScreensTestSupport.h"
@@ -106,6 +108,9 @@ TEST_F(WinUITest, WatchedVideoPaysTheMultiplierInForceAndClosesOnce) {
 
 TEST_F(WinUITest, NoThanksTakesThePlainRewardOnceAndReloads) {
   WinUI* ui = OpenWin(3, 50, 1000, 300);
+  // The close stops the game's tweens but spares the shell's, whose screen changes wait on them.
+  const engine::TweenHandle game = engine::Tweens::DelayedCall(100, [] {});
+  const engine::TweenHandle shell = engine::Tweens::DelayedCall(100, [] {}).SetId(Kelvana::kShellTweenId);
   ui->noThanksButton->onClick.Invoke();
   ui->noThanksButton->onClick.Invoke();
   EXPECT_EQ(Profile::CoinAmount(), 750);
@@ -113,6 +118,8 @@ TEST_F(WinUITest, NoThanksTakesThePlainRewardOnceAndReloads) {
   EXPECT_EQ(Gameplay::CoinsLost(), 0);
   FinishClosing();
   ExpectReloaded();
+  EXPECT_FALSE(game.IsActive());
+  EXPECT_TRUE(shell.IsActive());
 }
 
 TEST_F(WinUITest, GiftChestPaysWhenItOpens) {
