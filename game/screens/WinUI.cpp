@@ -69,8 +69,12 @@ std::int32_t WinUI::MultiplierAt(float x) {
 void WinUI::Update() {
   if (adsCliked) return;
   if (arrowXMoney) multiply = MultiplierAt(arrowXMoney->transform()->LocalPosition().x);
-  if (moneyAds)
-    moneyAds->text = Utility::Convert(static_cast<double>(multiply) * static_cast<double>(Gameplay::CoinsEarned()));
+  // The text is rewritten only when its number changes, so a sweeping arrow costs no allocation.
+  const double offer = static_cast<double>(multiply) * static_cast<double>(Gameplay::CoinsEarned());
+  if (moneyAds && offer != _shownOffer) {
+    moneyAds->text = Utility::Convert(offer);
+    _shownOffer = offer;
+  }
 }
 
 void WinUI::OnVideoResult(RewardedVideoState state) {

@@ -70,6 +70,7 @@ class WinUI : public Scene {
   bool _giftOpened = false;
   bool _giftPaid = false;
   bool _closing = false;
+  double _shownOffer = -1;  // the offer moneyAds shows; -1 before the first frame
 };
 
 }  // namespace Kelvana

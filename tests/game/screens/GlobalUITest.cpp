@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "game/screens/HomeUI.h"
 #include "game/screens/MoneyEffectCanvas.h"
+#include "game/screens/TextEffectCanvas.h"
 #include "game/screens/Utility.h"
 #include "tests/game/screens/ScreensTestSupport.h"
 
@@ -69,6 +70,26 @@ TEST_F(ScreensTest, AtTheGoalAnUpdateHandsTheShopItsBudget) {
   EXPECT_EQ(home->amountMoney, 0);  // only with the effect
   ui->UpdateMoney(true);
   EXPECT_EQ(home->amountMoney, 650);
+}
+
+TEST_F(ScreensTest, EffectsWithoutCoinsStayAndTextPopsHideAfterASecond) {
+  // An effect without coins starts nothing, so nothing hides it either.
+  auto* bare = engine::GameObject::Create("Bare")->AddComponent<Kelvana::MoneyEffectCanvas>();
+  bare->Init(engine::GameObject::Create("Target")->transform());
+  Frames(90);
+  EXPECT_TRUE(bare->gameObject()->ActiveSelf());
+
+  auto* pop = engine::GameObject::Create("Pop")->AddComponent<Kelvana::TextEffectCanvas>();
+  Frames(10);
+  EXPECT_GT(pop->transform()->LocalScale().x, 1.5f);  // punching out
+  Frames(40);
+  pop->gameObject()->SetActive(false);
+  pop->gameObject()->SetActive(true);  // shown again: a fresh second from here
+  Frames(40);
+  EXPECT_TRUE(pop->gameObject()->ActiveSelf());
+  Frames(25);
+  EXPECT_FALSE(pop->gameObject()->ActiveSelf());
+  EXPECT_FLOAT_EQ(pop->transform()->LocalScale().x, 1.0f);
 }
 
 }  // namespace
