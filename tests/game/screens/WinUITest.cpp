@@ -114,6 +114,7 @@ TEST_F(WinUITest, NoThanksTakesThePlainRewardOnceAndReloads) {
   ui->noThanksButton->onClick.Invoke();
   ui->noThanksButton->onClick.Invoke();
   EXPECT_EQ(Profile::CoinAmount(), 750);
+  EXPECT_EQ(Profile::Level(), 3);  // advanced by the gameplay scene before, never here
   EXPECT_EQ(Gameplay::CoinsEarned(), 0);
   EXPECT_EQ(Gameplay::CoinsLost(), 0);
   FinishClosing();
