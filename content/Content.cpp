@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/level/LevelContent.h"
+#include "content/screens/ScreensContent.h"
 #include "content/shell/ShellContent.h"
 #include "content/showcase/Showcase.h"
 #include "content/sounds/Sounds.h"
@@ -14,6 +15,7 @@ void RegisterAll() {
   done = true;
   RegisterSounds();
   RegisterShell();
+  RegisterScreens();
   RegisterTweenDemo();
   RegisterShowcase();
   RegisterLevelContent();
