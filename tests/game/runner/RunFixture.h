@@ -133,6 +133,12 @@ class RunFixture : public ::testing::Test {
         skin->AddComponent<engine::MeshRenderer>();
         skin->AddComponent<engine::TrailRenderer>();
         skin->SetActive(false);
+        if (i == 2)  // the BulletTheme3 group holds the sub-skins
+          for (int k = 0; k < 2; ++k) {
+            engine::GameObject* sub = engine::GameObject::Create("Sub" + std::to_string(k), skin->transform());
+            sub->AddComponent<engine::MeshRenderer>();
+            sub->AddComponent<engine::TrailRenderer>();
+          }
       }
       auto* box = go->AddComponent<engine::BoxCollider>();
       box->isTrigger = true;
