@@ -94,3 +94,30 @@ TEST_F(PlayerControllerTest, TheFastStateSmashesABaseThatWouldOtherwiseCostAMemb
 
 }  // namespace
 }  // namespace runtest
+
+namespace runtest {
+namespace {
+
+TEST_F(PlayerControllerTest, TheTouchFieldMeasuresTheDragOfThePressingPointerOnly) {
+  Open();
+  FixedTouchField* field = gameplay()->touchField.Get();
+  world->GetInput().Queue({engine::InputEvent::Type::MouseMove, {100, 200}});
+  Frames(1);
+  EXPECT_EQ(field->TouchDist, engine::Vector2(0, 0)) << "no press, no drag";
+  engine::PointerEventData press;
+  press.pointerId = -1;
+  press.position = {100, 200};
+  field->OnPointerDown(press);
+  world->GetInput().Queue({engine::InputEvent::Type::MouseMove, {112, 195}});
+  Frames(1);
+  EXPECT_EQ(field->TouchDist, engine::Vector2(12, -5));
+  Frames(1);
+  EXPECT_EQ(field->TouchDist, engine::Vector2(0, 0)) << "a still pointer";
+  field->OnPointerUp(press);
+  world->GetInput().Queue({engine::InputEvent::Type::MouseMove, {150, 195}});
+  Frames(1);
+  EXPECT_EQ(field->TouchDist, engine::Vector2(0, 0));
+}
+
+}  // namespace
+}  // namespace runtest

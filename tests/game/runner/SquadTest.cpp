@@ -106,6 +106,55 @@ TEST_F(SquadTest, AFinishFighterFallingOffDoesNotLoseTheLevel) {
   EXPECT_EQ(squad()->listChar2048s.size(), 1u);
 }
 
+TEST_F(SquadTest, AJoiningFighterFindsItsPlaceOpenedOnItsSide) {
+  const struct {
+    TypeTheme theme;
+    float xPos;
+    bool left;
+    std::vector<float> places;
+  } cases[] = {
+      {TypeTheme::Theme1, 3, false, {0, 2, 4}},    // the right side moves right
+      {TypeTheme::Theme1, 2, true, {-1, 1, 3}},    // the left side moves left
+      {TypeTheme::Theme4, 3, false, {-1, 1, 2}},   // mirrored: the other side moves
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Tuning::Name(c.theme));
+    TearDown();
+    SetUp();
+    spec.squad = {{0, 2}, {2, 4}, {3, 8}};
+    Open();
+    gameplay()->typeThemeGameplay = c.theme;
+    squad()->ReSort2048(c.xPos, c.left);
+    Frames(1);
+    EXPECT_EQ(Places(), c.places);
+  }
+}
+
+TEST_F(SquadTest, TheAddMemberGatePlacesANewMemberLeftOfTheRowAndListsItHalfASecondLater) {
+  engine::Templates::Register("RunTest/Member", [](const engine::Json&, engine::Transform* parent) {
+    engine::GameObject* go = engine::GameObject::Create("Added", parent);
+    go->SetTag("2048");
+    go->AddComponent<engine::BoxCollider>();
+    go->AddComponent<engine::Rigidbody>()->useGravity = false;
+    go->AddComponent<Char2048>()->currentLevel = 4;
+    return go;
+  });
+  spec.squad = {{0, 2}, {1, 8}};
+  Open();
+  squad()->prefabChar = "RunTest/Member";
+  squad()->AddChar();
+  engine::GameObject* added = squad()->transform()->GetChild(2)->gameObject();
+  EXPECT_EQ(added->transform()->LocalPosition(), engine::Vector3(-1, 0, 0));
+  EXPECT_FALSE(added->GetComponent<engine::BoxCollider>()->enabled);
+  EXPECT_EQ(squad()->listChar2048s.size(), 2u);
+  Frames(35);
+  ASSERT_EQ(squad()->listChar2048s.size(), 3u);
+  EXPECT_TRUE(added->GetComponent<engine::BoxCollider>()->enabled);
+  Frames(30);
+  EXPECT_EQ(Levels(), (std::vector<int>{2, 8, 4}));
+  EXPECT_EQ(Places(), (std::vector<float>{0, 1, -1})) << "the row was already packed";
+}
+
 TEST_F(SquadTest, FireRateGatesNeverTakeTheRateBelowZero) {
   Open();
   squad()->fireRate = 3;
