@@ -1,5 +1,7 @@
 #include "content/Content.h"
 
+#include "content/level/LevelContent.h"
+#include "content/screens/ScreensContent.h"
 #include "content/shell/ShellContent.h"
 #include "content/showcase/Showcase.h"
 #include "content/sounds/Sounds.h"
@@ -13,8 +15,10 @@ void RegisterAll() {
   done = true;
   RegisterSounds();
   RegisterShell();
+  RegisterScreens();
   RegisterTweenDemo();
   RegisterShowcase();
+  RegisterLevelContent();
 }
 
 }  // namespace content
