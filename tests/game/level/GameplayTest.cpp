@@ -52,13 +52,27 @@ TEST_F(GameplayTest, BuildsTheCatalogueEntryOfTheProfilesLevel) {
   EXPECT_FLOAT_EQ(gameplay()->distance, spec.finishZ);
 }
 
-TEST_F(GameplayTest, ALevelWithoutItsTemplateIsAClearError) {
-  spec.needLoad = true;
-  Kelvana::SceneManager::OpenScene(SceneID::Gameplay);
-  Frames(30);
-  ASSERT_NE(gameplay(), nullptr);
-  EXPECT_EQ(gameplay()->Level(), nullptr);
-  EXPECT_TRUE(log.Contains("has no template 'Levels/" + (*Kelvana::LevelManager::Levels())[0] + "'"));
+TEST_F(GameplayTest, ALevelThatCannotBeBuiltIsAClearErrorNamingIt) {
+  const struct {
+    const char* levelTest;
+    const char* message;
+  } cases[] = {
+      {"NoSuchLevel", "has no template or file 'Levels/NoSuchLevel'"},
+      // A shipped level file whose templates this test never registered.
+      {"Theme1_Level1", "Theme1_Level1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.levelTest);
+    TearDown();
+    SetUp();
+    spec.needLoad = true;
+    spec.levelTest = c.levelTest;
+    Kelvana::SceneManager::OpenScene(SceneID::Gameplay);
+    Frames(30);
+    ASSERT_NE(gameplay(), nullptr);
+    EXPECT_EQ(gameplay()->Level(), nullptr);
+    EXPECT_TRUE(log.Contains(c.message));
+  }
 }
 
 TEST_F(GameplayTest, TheFirstDragStartsTheRunAndTheSquadRunsToTheGoal) {

@@ -85,6 +85,7 @@ struct SceneSpec {
   float finishZ = 30;  // the finish area's z
   bool withGoal = true;
   bool needLoad = false;  // the level comes from the catalogue's template instead of the scene
+  std::string levelTest;  // with needLoad: this level instead of the catalogue's
 };
 
 /// A receiver of bullets: returns every bullet that enters its trigger volume.
@@ -186,6 +187,8 @@ class RunFixture : public ::testing::Test {
     auto* g = root->AddComponent<Kelvana::Gameplay>();
     g->dataConfigSO = SmallTuning();
     g->needLoad = spec.needLoad;
+    g->isTest = !spec.levelTest.empty();
+    g->levelTest = spec.levelTest;
     if (!spec.needLoad) BuildLevel(root->transform());
 
     engine::GameObject* runner = engine::GameObject::Create("Runner", root->transform());
