@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Graphic.h"
 #include "game/level/CanvasController.h"
 #include "game/level/LevelManager.h"
 #include "game/shell/ShellTweens.h"
@@ -96,6 +97,25 @@ TEST_F(GameplayTest, TheFirstDragStartsTheRunAndTheSquadRunsToTheGoal) {
   EXPECT_FALSE(gameplay()->finishController->goal->ActiveSelf());
   EXPECT_FALSE(squad()->listChar2048s[0]->gameObject()->GetComponent<engine::BoxCollider>()->enabled);
   EXPECT_NEAR(runner()->transform()->Position().z, spec.goalZ, 1.0);
+}
+
+TEST_F(GameplayTest, TheProgressBarShowsTheShareOfTheTrackCoveredUnclamped) {
+  spec.withGoal = false;
+  Open();
+  auto* bar = engine::GameObject::Create("Bar")->AddComponent<engine::Image>();
+  bar->fillAmount = -1;
+  Kelvana::HomeUI::Instance()->processBar = bar;
+  Frames(2);
+  EXPECT_EQ(bar->fillAmount, -1.0f) << "only while the run is on";
+  gameplay()->Play();
+  Frames(3);
+  const float z = runner()->transform()->Position().z;  // the runner moves after the scene's update
+  Frames(1);
+  EXPECT_GT(z, 0.0f);
+  EXPECT_NEAR(bar->fillAmount, z / spec.finishZ, 1e-4f);
+  ASSERT_TRUE(RunUntil([] { return runner()->transform()->Position().z > spec.finishZ + 2; }, 400));
+  Frames(1);
+  EXPECT_GT(bar->fillAmount, 1.0f);
 }
 
 TEST_F(GameplayTest, WinPaysTheLevelRewardAndAdvancesOnceThenTheWinScreenOpens) {
