@@ -2,6 +2,7 @@
 
 #include "content/gameplay/GameplayScene.h"
 #include "content/level/LevelContent.h"
+#include "content/screens/ScreensContent.h"
 #include "content/shell/ShellContent.h"
 #include "content/showcase/Showcase.h"
 #include "content/sounds/Sounds.h"
@@ -15,6 +16,7 @@ void RegisterAll() {
   done = true;
   RegisterSounds();
   RegisterShell();
+  RegisterScreens();
   RegisterTweenDemo();
   RegisterShowcase();
   RegisterLevelContent();

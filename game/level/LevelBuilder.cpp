@@ -80,6 +80,7 @@ BuiltLevel LevelBuilder::Build(const LevelFile& level, Transform* parent) {
   GameObject* trackGo = GameObject::Create("Track", r);
   auto* track = trackGo->AddComponent<engine::SplineComputer>();
   track->SetPoints(level.trackPoints);
+  track->SetClosed(level.trackClosed);
   out.track = track;
   const double length = track->Length();
 
@@ -88,7 +89,7 @@ BuiltLevel LevelBuilder::Build(const LevelFile& level, Transform* parent) {
     bullet->SetActive(false);  // a pattern for the pool, not a shot in flight
   }
   GameObject* squad = GameObject::Create("Squad", r);
-  squad->transform()->SetPosition(level.trackPoints.front());
+  squad->transform()->SetPosition(level.trackPoints.front().position);
   for (const auto& m : level.squad) {
     GameObject* go = b.Make(m, squad->transform());
     go->transform()->SetLocalPosition({static_cast<float>(m.offset), 0, 0});
@@ -103,7 +104,7 @@ BuiltLevel LevelBuilder::Build(const LevelFile& level, Transform* parent) {
     GameObject* go = b.Make(**g, r);
     b.Place(**g, go, *track, length);
   }
-  Vector3 finishAt = level.trackPoints.back();
+  Vector3 finishAt = level.trackPoints.back().position;
   if (level.finish) {
     GameObject* go = b.Make(*level.finish, r);
     b.Place(*level.finish, go, *track, length);

@@ -20,6 +20,8 @@ constexpr float kFallOffX = 6.1f;
 constexpr float kTrackDrift = 1.0f;
 // Colliders whose separation is at most this touch.
 constexpr float kContactOffset = 0.01f;
+// Half the width of a unit standing on a slot (units are one unit wide).
+constexpr float kUnitHalfWidth = 0.5f;
 // Tags of what stops bullets.
 const char* const kReceiverTags[] = {"Base", "MoneyBox", "Obstacle", "Enemy", "Receiver"};
 
@@ -55,9 +57,11 @@ class Checking {
   void Problem(const std::string& place, const std::string& what) { problems_.push_back({level_.file, place, what}); }
 
   void Track() {
-    const auto& pts = level_.trackPoints;
+    if (level_.trackClosed) Problem("/track/closed", "a closed track comes back in -z; the track must advance in +z");
+    std::vector<engine::Vector3> pts;
+    for (const auto& p : level_.trackPoints) pts.push_back(p.position);
     for (size_t i = 0; i < pts.size(); ++i) {
-      const std::string at = "/track/points/" + std::to_string(i);
+      const std::string at = level_.trackPlace + "/" + std::to_string(i);
       if (std::fabs(pts[i].x) > kTrackDrift)
         Problem(at, "the track strays to x = " + Fmt(pts[i].x) + "; its centre line must stay within ±1 of x = 0");
       if (i > 0 && !(pts[i].z > pts[i - 1].z)) Problem(at, "the track must advance in +z (z " + Fmt(pts[i].z) + " after " + Fmt(pts[i - 1].z) + ")");
@@ -75,8 +79,8 @@ class Checking {
       if (go && std::fabs(go->transform()->Position().x) >= kFallOffX)
         Problem(e->source->place + "/position", "stands at x = " + Fmt(go->transform()->Position().x) + "; fighters of the finish must stay within |x| < 6.1");
     }
-    // A slot's volume must not reach a neighbour's centre, or an armed unit resting on its own
-    // slot is taken for one on the neighbour.
+    // A slot's volume must not reach a unit standing on a neighbouring slot, or an armed unit
+    // resting on its own slot is taken for one on the neighbour.
     if (const auto* finish = FinishItem()) {
       std::vector<GameObject*> slots;
       Collect(finish->object.Get(), "Slot", slots);
@@ -84,9 +88,11 @@ class Checking {
         for (const GameObject* b : slots) {
           if (a == b) continue;
           const auto p = b->transform()->Position();
-          for (const Collider* c : CollidersOf(a)) {
-            const auto box = c->bounds();
-            if (p.x > box.min.x && p.x < box.max.x && p.z > box.min.z && p.z < box.max.z) {
+          // In the slot's own space, so that a turned board is judged by its boxes, not by the
+          // larger world-aligned bounds around them.
+          for (const auto* box : a->GetComponentsInChildren<engine::BoxCollider>(true)) {
+            const auto q = box->transform()->InverseTransformPoint(p) - box->center;
+            if (std::fabs(q.x) < 0.5f * box->size.x + kUnitHalfWidth && std::fabs(q.z) < 0.5f * box->size.z + kUnitHalfWidth) {
               Problem(finish->source->place, "slot volumes reach the neighbouring slots");
               return;
             }

@@ -7,7 +7,7 @@
 //      fighter on a `Normal` base starts with its collider off;
 //   A4 a base's idle fighter is not inside the base's own object;
 //   A5 money boxes carry trigger volumes only;
-//   A6 a slot's trigger volume does not reach the neighbouring slots' centres;
+//   A6 a slot's trigger volume does not reach a unit standing on a neighbouring slot;
 //   A8 every finish board has the same number of slots (across levels: see CheckSameSlotCount);
 //   A9 a `Theme2` level has no bases (the squad does not fire there);
 // and that one bullet step (range / lifeTime × the fixed step) is shorter than the thinnest

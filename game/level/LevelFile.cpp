@@ -96,14 +96,67 @@ class Reader {
   void Track(const Json& root) {
     const auto it = root.find("track");
     if (it == root.end()) return Problem("", "no \"track\"");
-    if (!it->is_object()) return Problem("/track", "must be an object with \"points\"");
-    for (const auto& [key, value] : it->items())
-      if (key != "points") Problem("/track/" + Token(key), "unknown key '" + key + "'");
-    const auto points = it->find("points");
-    if (points == it->end() || !points->is_array()) return Problem("/track", "needs \"points\", an array of [x, y, z]");
-    if (points->size() < 2) return Problem("/track/points", "a track needs at least two points");
+    const Json* points = &*it;
+    std::string at = "/track";
+    if (it->is_object()) {
+      for (const auto& [key, value] : it->items()) {
+        const std::string here = "/track/" + Token(key);
+        if (key == "points") continue;
+        if (key == "closed") {
+          if (value.is_boolean()) level_.trackClosed = value.get<bool>();
+          else Problem(here, "must be true or false");
+        } else if (key == "space") {
+          if (!value.is_string() || value.get<std::string>() != "world") Problem(here, "a level's track is in \"world\" space");
+        } else {
+          Problem(here, "unknown key '" + key + "'");
+        }
+      }
+      const auto p = it->find("points");
+      if (p == it->end()) return Problem("/track", "needs \"points\", an array of [x, y, z]");
+      points = &*p;
+      at = "/track/points";
+    }
+    level_.trackPlace = at;
+    if (!points->is_array()) return Problem(at, "must be an array of points [x, y, z]");
+    if (points->size() < 2) return Problem(at, "a track needs at least two points");
     for (size_t i = 0; i < points->size(); ++i)
-      if (auto p = Vector((*points)[i], "/track/points/" + std::to_string(i))) level_.trackPoints.push_back(*p);
+      if (auto p = Point((*points)[i], at + "/" + std::to_string(i))) level_.trackPoints.push_back(*p);
+  }
+
+  // A vector as [x, y, z] or {"x":, "y":, "z":}.
+  std::optional<engine::Vector3> AnyVector(const Json& v, const std::string& place) {
+    if (!v.is_object()) return Vector(v, place);
+    for (const auto& [key, value] : v.items())
+      if (key != "x" && key != "y" && key != "z") Problem(place + "/" + Token(key), "unknown key '" + key + "'");
+    const auto part = [&v](const char* k) { return v.contains(k) ? v[k] : Json(); };
+    return Vector(Json::array({part("x"), part("y"), part("z")}), place);
+  }
+
+  std::optional<engine::SplinePoint> Point(const Json& v, const std::string& place) {
+    engine::SplinePoint out;
+    if (!v.is_object() || !v.contains("position")) {
+      const auto p = AnyVector(v, place);
+      if (!p) return std::nullopt;
+      out.position = *p;
+      return out;
+    }
+    bool ok = true;
+    for (const auto& [key, value] : v.items()) {
+      const std::string here = place + "/" + Token(key);
+      if (key == "position" || key == "normal") {
+        const auto p = AnyVector(value, here);
+        if (!p) ok = false;
+        else (key == "position" ? out.position : out.normal) = *p;
+      } else if (key == "size") {
+        if (Finite(value) && std::isfinite(value.get<float>())) out.size = value.get<float>();
+        else ok = false, Problem(here, "must be a finite number");
+      } else {
+        ok = false;
+        Problem(here, "unknown key '" + key + "'");
+      }
+    }
+    if (!ok) return std::nullopt;
+    return out;
   }
 
   std::optional<PlacedTemplate> Single(const Json& root, const char* key, Placement placement) {
@@ -156,7 +209,7 @@ class Reader {
         if (depth >= 4) {
           Problem(at, "templates nested too deep");
         } else if (auto inner = Placed(value, at, Placement::None, depth + 1)) {
-          out.linked.emplace_back(key, std::move(*inner));
+          out.linked.push_back({key, std::move(*inner)});
         }
         continue;
       }

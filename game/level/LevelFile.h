@@ -21,6 +21,10 @@
 // a Template-kind field holds another placed template, built beside it. The finish area goes at
 // the track's end unless it gives a "distance".
 //
+// The track may also be written as the engine's track reader accepts it: a bare array of
+// points, each [x, y, z], {"x":, "y":, "z":} or {"position": v, "normal": v, "size": n}, and
+// "closed" and "space" ("world" only: a level's track is not moved by its object).
+//
 // Reading never throws on bad data: each problem is kept with its place, a JSON pointer such as
 // "/pieces/3/hp". Load() turns the first one into an error for callers that need a good level.
 
@@ -33,6 +37,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/math/Math.h"
+#include "engine/spline/SplineComputer.h"
 
 namespace Kelvana {
 
@@ -54,6 +59,8 @@ class LevelFileError : public std::runtime_error {
   LevelProblem problem_;
 };
 
+struct LinkedTemplate;
+
 /// A template named by the file, with where it goes and the fields it is given.
 struct PlacedTemplate {
   std::string place;         // JSON pointer of its object in the file
@@ -62,15 +69,24 @@ struct PlacedTemplate {
   std::optional<double> distance;
   double offset = 0;
   std::optional<engine::Vector3> position;
-  /// Template-kind fields: the field's name and what it holds.
-  std::vector<std::pair<std::string, PlacedTemplate>> linked;
+  /// Template-kind fields, in file order.
+  std::vector<LinkedTemplate> linked;
+};
+
+/// A Template-kind field: its name and the template it holds.
+struct LinkedTemplate {
+  std::string field;
+  PlacedTemplate placed;
 };
 
 struct LevelFile {
   std::string file;  // as named in messages
   std::string typeTheme = "Theme1";
   std::string typeBulletTheme = "BulletTheme1";
-  std::vector<engine::Vector3> trackPoints;
+  /// The control points of the track, in world space.
+  std::vector<engine::SplinePoint> trackPoints;
+  bool trackClosed = false;
+  std::string trackPlace = "/track/points";  // where the points are in the file
   std::optional<PlacedTemplate> bullet;
   std::vector<PlacedTemplate> squad;
   std::vector<PlacedTemplate> pieces;

@@ -78,6 +78,25 @@ TEST(LevelFile, TextThatIsNotALevelIsOneProblemOfTheFile) {
   }
 }
 
+TEST(LevelFile, ReadsTheTrackInEveryFormTheEngineReaderAccepts) {
+  for (const char* track : {R"([[0, 0, 0], {"x": 0, "y": 1, "z": 50}, [0, 0, 100]])",
+                            R"({"points": [{"position": [0, 0, 0], "normal": [0, 1, 0], "size": 2}, {"position": {"x": 0, "y": 1, "z": 50}}, [0, 0, 100]],
+                                "closed": false, "space": "world"})"}) {
+    Json level = leveltest::GoodLevel();
+    level["track"] = Json::parse(track);
+    const LevelFile file = LevelFile::Parse(level.dump(), "t.json");
+    ASSERT_TRUE(file.Ok()) << file.problems.front().ToString();
+    ASSERT_EQ(file.trackPoints.size(), 3u);
+    EXPECT_FLOAT_EQ(file.trackPoints[1].position.y, 1);
+  }
+  Json level = leveltest::GoodLevel();
+  level["track"] = Json::parse(R"([[0, 0, 0], {"x": 0, "z": 50}, {"position": [0, 0, 9], "colour": 1}])");
+  const LevelFile file = LevelFile::Parse(level.dump(), "t.json");
+  ASSERT_EQ(file.problems.size(), 2u);
+  EXPECT_EQ(file.problems[0].place, "/track/1");
+  EXPECT_EQ(file.problems[1].place, "/track/2/colour");
+}
+
 TEST(LevelFile, ReadsThroughTheBoundedReader) {
   const auto missing = LevelFile::Read("/nonexistent/level.json");
   ASSERT_EQ(missing.problems.size(), 1u);
