@@ -80,7 +80,7 @@ PlayerController* BuildRunner(Transform* parent) {
   squad->prefabCharFinish1 = "Fighter";
   squad->prefabMeleeFinish1 = "Fighter";
   Transform* lookAt = GameObject::Create("CamLookAt", squadGo->transform())->transform();
-  lookAt->SetLocalPosition({0, 0, 6.0f});
+  lookAt->SetLocalPosition({0, 0, 1.5f});
   squad->camLookAt = lookAt;
   runner->childController = squad;
   GameObject* cam1 = FollowCamera("CM Run", go->transform(), lookAt, {0, 11.0f, -12.0f});
