@@ -186,6 +186,23 @@ TEST_F(GameplaySceneTest, AFingerDragStartsTheRunAndSteersTheSquad) {
   world->Frame(1.0 / 60);
 }
 
+// The arrows level left to itself once started: the speed pads switch the runner to Fast and
+// back, and the squad reaches the goal line.
+TEST_F(GameplaySceneTest, ASquadLeftAloneRunsTheArrowsLevelToTheGoal) {
+  Kelvana::Gameplay* gameplay = Open("Run_Arrows");
+  ASSERT_NE(gameplay, nullptr);
+  PlayerController* runner = gameplay->playerController.Get();
+  gameplay->Play();
+  std::set<PlayerController::PlayerState> seen;
+  for (int i = 0; i < 60 * 40 && gameplay->CurrentState() != Kelvana::Gameplay::State::Goal; ++i) {
+    world->Frame(1.0 / 60);
+    seen.insert(runner->CurrentState());
+  }
+  EXPECT_EQ(gameplay->CurrentState(), Kelvana::Gameplay::State::Goal);
+  EXPECT_TRUE(seen.count(PlayerController::PlayerState::Fast));
+  EXPECT_TRUE(seen.count(PlayerController::PlayerState::Run));
+}
+
 TEST_F(GameplaySceneTest, TheSecondCharacterThemeDressesTheSquadInItsSkinSet) {
   ASSERT_TRUE(world->LoadSceneImmediate("Gameplay"));
   Kelvana::Gameplay* gameplay = Kelvana::Gameplay::Instance();
