@@ -1,6 +1,7 @@
 #include "content/gameplay/RunLevels.h"
 
 #include <algorithm>
+#include <mutex>
 #include <stdexcept>
 
 #include "content/level/PieceLook.h"
@@ -114,6 +115,10 @@ void RegisterRunLevel(const std::string& name) {
 void RegisterRunLevels() {
   const auto levels = Kelvana::LevelManager::Levels();
   if (!levels) return;
+  // The registry is the process's; runs that open their first gameplay scene side by side must
+  // not fill it at the same time.
+  static std::mutex registering;
+  const std::lock_guard<std::mutex> lock(registering);
   for (const std::string& name : *levels) RegisterRunLevel(name);
 }
 
