@@ -5,8 +5,9 @@
 //
 // Counters: allocs_per_frame counts heap allocations during the timed frames; members is the
 // squad's size when the timing ends. Measured today (RelWithDebInfo, a busy machine): about
-// 200 µs a frame and 4.6 allocations a frame, which the squad firing benchmark traces to the
-// activation of pooled bullets (the copy of an object's child list), none in the content.
+// 200 µs a frame and 4.6 allocations a frame, about the rate of bullets taken and returned; the
+// squad firing benchmark finds one allocation per bullet activation in the engine. Not traced
+// further here.
 
 #include <benchmark/benchmark.h>
 
