@@ -819,7 +819,133 @@ inline bool TweenManager::WrapInPack(TweenPack& pack, size_t i, float& position)
 }
 
 template <uint32_t Kernel>
-void TweenManager::RunPack(TweenPack& pack, size_t first, size_t count, float dt) {
+void TweenManager::RunPackInBlocks(TweenPack& pack, size_t first, size_t count, float dt) {
+  constexpr Kind kind = KindOf(Kernel);
+  if constexpr (IsPackKind(kind)) {
+    constexpr Ease ease = EaseOf(Kernel);
+    constexpr size_t kLanes = IsFieldKind(kind) ? static_cast<size_t>(LanesOf(kind)) : 3;
+    constexpr bool kRotation = kind == Kind::LocalRotate;
+    // Blocks small enough for their values to stay in the first-level cache between the loops.
+    constexpr size_t kBlock = 256;
+    float* __restrict const position = pack.position.data();
+    const float* __restrict const duration = pack.duration.data();
+    const float* __restrict const inverse = pack.inverse.data();
+    const uint8_t* __restrict const mode = pack.mode.data();
+    const float* __restrict const overshoot = pack.overshoot.data();
+    const float* __restrict const ends = pack.ends.data();
+    void* const* const out = pack.out.data();
+    const ObjectHandle* const target = pack.target.data();
+    alignas(64) float values[kBlock * (kRotation ? 4 : kLanes)];
+    // Targets found alive stay alive until some object goes.
+    const bool check = pack.aliveAt != ObjectTable::Departures();
+    // Runs of one owner's tweens check it once; nothing in here can end an object.
+    ObjectHandle alive{};  // generation 0: matches no owner
+    for (size_t block = first; block < count; block += kBlock) {
+      const size_t n = std::min(kBlock, count - block);
+      float* __restrict const p = position + block;
+      const float* __restrict const d = duration + block;
+      // Time moves on; a loop that ends keeps its old position here and is looked at below.
+      int loopEnds = 0;
+      for (size_t i = 0; i < n; ++i) {
+        const float next = p[i] + dt;
+        const bool end = !(next < d[i]);
+        loopEnds += end;
+        p[i] = end ? p[i] : next;
+      }
+      if (loopEnds) {
+        for (size_t i = 0; i < n; ++i) {
+          float next = p[i] + dt;
+          if (next < d[i]) continue;
+          if (WrapInPack(pack, block + i, next))
+            p[i] = next;
+          else
+            deferred_.push_back(static_cast<uint32_t>(block + i));  // the full step takes it from here
+        }
+      }
+      // The values, with no branches and no calls.
+      const float* __restrict const inv = inverse + block;
+      const uint8_t* __restrict const m = mode + block;
+      const float* __restrict const o = overshoot + block;
+      const float* __restrict const e0 = ends + block * 2 * kLanes;
+      for (size_t i = 0; i < n; ++i) {
+        float t = std::min(p[i] * inv[i], 1.0f);
+        // Backwards: 1 - t, exactly, without a branch.
+        const float back = static_cast<float>(m[i] & TweenPack::kReversed);
+        t = back + t * (1.0f - 2.0f * back);
+        const float e = EvaluateEase(ease, t, o[i]);
+        // mix() as the full step does: exactly the start at 0 and the end at 1.
+        for (size_t l = 0; l < kLanes; ++l)
+          values[i * kLanes + l] = e0[i * 2 * kLanes + l] * (1.0f - e) + e0[i * 2 * kLanes + kLanes + l] * e;
+      }
+      if constexpr (kRotation) {
+        // Angles to rotations, back to front so each rotation's four numbers overwrite only
+        // angles already read.
+        for (size_t i = n; i-- > 0;) {
+          const Quaternion q = QuickEuler(Vector3(values[i * 3], values[i * 3 + 1], values[i * 3 + 2]));
+          values[i * 4] = q.w;
+          values[i * 4 + 1] = q.x;
+          values[i * 4 + 2] = q.y;
+          values[i * 4 + 3] = q.z;
+        }
+      }
+      // The writes, each after its target is known to be alive.
+      for (size_t i = 0; i < n; ++i) {
+        const size_t at = block + i;
+        if constexpr (!IsFieldKind(kind)) {
+          // The transforms are scattered: ask for one a few tweens ahead, at both ends.
+          if (at + 8 < count) {
+            PrefetchForWrite(out[at + 8]);
+            PrefetchForWrite(static_cast<const char*>(out[at + 8]) + sizeof(Transform) - 1);
+          }
+        }
+        if (check && !(target[at] == alive)) {
+          if (!ObjectTable::Resolve(target[at])) {
+            deferred_.push_back(static_cast<uint32_t>(at));
+            continue;
+          }
+          alive = target[at];
+        }
+        const float* v = values + i * (kRotation ? 4 : kLanes);
+        if constexpr (kind == Kind::Float) {
+          *static_cast<float*>(out[at]) = v[0];
+        } else if constexpr (kind == Kind::Int) {
+          *static_cast<int*>(out[at]) = RoundToInt(v[0]);
+        } else if constexpr (kind == Kind::Vector2) {
+          *static_cast<engine::Vector2*>(out[at]) = engine::Vector2(v[0], v[1]);
+        } else if constexpr (kind == Kind::Vector3) {
+          *static_cast<engine::Vector3*>(out[at]) = engine::Vector3(v[0], v[1], v[2]);
+        } else if constexpr (kind == Kind::Vector4) {
+          *static_cast<engine::Vector4*>(out[at]) = engine::Vector4(v[0], v[1], v[2], v[3]);
+        } else if constexpr (kind == Kind::LocalMove) {
+          static_cast<Transform*>(out[at])->SetLocalPosition(Vector3(v[0], v[1], v[2]));
+        } else if constexpr (kind == Kind::LocalMoveAxis) {
+          Transform* tr = static_cast<Transform*>(out[at]);
+          Vector3 position3 = tr->LocalPosition();
+          position3[mode[at] >> TweenPack::kAxisShift] = v[0];
+          tr->SetLocalPosition(position3);
+        } else if constexpr (kind == Kind::Scale) {
+          static_cast<Transform*>(out[at])->SetLocalScale(Vector3(v[0], v[1], v[2]));
+        } else if constexpr (kind == Kind::ScaleAxis) {
+          Transform* tr = static_cast<Transform*>(out[at]);
+          Vector3 scale = tr->LocalScale();
+          scale[mode[at] >> TweenPack::kAxisShift] = v[0];
+          tr->SetLocalScale(scale);
+        } else {
+          static_assert(kRotation);
+          static_cast<Transform*>(out[at])->SetLocalRotation(Quaternion(v[0], v[1], v[2], v[3]));
+        }
+      }
+    }
+  } else {
+    (void)pack;
+    (void)first;
+    (void)count;
+    (void)dt;
+  }
+}
+
+template <uint32_t Kernel>
+void TweenManager::RunPackInOneLoop(TweenPack& pack, size_t first, size_t count, float dt) {
   constexpr Kind kind = KindOf(Kernel);
   if constexpr (IsPackKind(kind)) {
     constexpr Ease ease = EaseOf(Kernel);
@@ -834,15 +960,17 @@ void TweenManager::RunPack(TweenPack& pack, size_t first, size_t count, float dt
     const ObjectHandle* const target = pack.target.data();
     // Runs of one owner's tweens check it once; nothing in here can end an object.
     ObjectHandle alive{};  // generation 0: matches no owner
+    // Targets found alive stay alive until some object goes.
+    const bool check = pack.aliveAt != ObjectTable::Departures();
     for (size_t i = first; i < count; ++i) {
       if constexpr (!IsFieldKind(kind)) {
         // The transforms are scattered: ask for one a few tweens ahead, at both ends.
-        if (i + 8 < count) {
-          PrefetchForWrite(out[i + 8]);
-          PrefetchForWrite(static_cast<const char*>(out[i + 8]) + sizeof(Transform) - 1);
+        if (i + 16 < count) {
+          PrefetchForWrite(out[i + 16]);
+          PrefetchForWrite(static_cast<const char*>(out[i + 16]) + sizeof(Transform) - 1);
         }
       }
-      if (!(target[i] == alive)) {
+      if (check && !(target[i] == alive)) {
         if (!ObjectTable::Resolve(target[i])) {
           deferred_.push_back(static_cast<uint32_t>(i));
           continue;
@@ -856,7 +984,9 @@ void TweenManager::RunPack(TweenPack& pack, size_t first, size_t count, float dt
       }
       position[i] = p;
       float t = std::min(p * inverse[i], 1.0f);
-      if (mode[i] & TweenPack::kReversed) t = 1.0f - t;
+      // Backwards: 1 - t, exactly, without a branch.
+      const float back = static_cast<float>(mode[i] & TweenPack::kReversed);
+      t = back + t * (1.0f - 2.0f * back);
       const float e = EvaluateEase(ease, t, overshoot[i]);
       const float* from = ends + i * 2 * kLanes;
       const float* to = from + kLanes;
@@ -900,6 +1030,17 @@ void TweenManager::RunPack(TweenPack& pack, size_t first, size_t count, float dt
   }
 }
 
+template <uint32_t Kernel>
+void TweenManager::RunPack(TweenPack& pack, size_t first, size_t count, float dt) {
+  // One number per tween: its values take loops of their own, which the compiler vectorises.
+  // Wider values and transforms gain nothing from that and run best in one loop.
+  constexpr Kind kind = KindOf(Kernel);
+  if constexpr (kind == Kind::Float || kind == Kind::Int)
+    RunPackInBlocks<Kernel>(pack, first, count, dt);
+  else
+    RunPackInOneLoop<Kernel>(pack, first, count, dt);
+}
+
 template <size_t... Kernels>
 constexpr auto TweenManager::MakePackRuns(std::index_sequence<Kernels...>) {
   return std::array<PackRun, sizeof...(Kernels)>{&TweenManager::RunPack<static_cast<uint32_t>(Kernels)>...};
@@ -925,9 +1066,16 @@ void TweenManager::UpdatePacks(float scaledDt, float unscaledDt, bool& ended) {
       (this->*kRuns[kernels[i]])(pack, i, j, dt);
       i = j;
     }
+    // Those found gone leave below, so the rest are alive now.
+    pack.aliveAt = ObjectTable::Departures();
     packsRun_ = static_cast<uint32_t>(k + 1);
     // What the pack could not take further gets the full step, from its position before this
-    // update. Callbacks of one may end others of this pack: those have left it by then.
+    // update, in the pack's order. Callbacks of one may end others of this pack: those have left
+    // it by then.
+    if (deferred_.size() > 1) {
+      std::sort(deferred_.begin(), deferred_.end());
+      deferred_.erase(std::unique(deferred_.begin(), deferred_.end()), deferred_.end());
+    }
     for (const uint32_t i : deferred_) {
       const uint32_t slot = pack.slot[i];
       if (slot == TweenPack::kNoSlot) continue;

@@ -275,6 +275,10 @@ class TweenManager {
   using PackRun = void (TweenManager::*)(TweenPack& pack, size_t first, size_t count, float dt);
   template <uint32_t Kernel>
   void RunPack(TweenPack& pack, size_t first, size_t count, float dt);
+  template <uint32_t Kernel>
+  void RunPackInBlocks(TweenPack& pack, size_t first, size_t count, float dt);
+  template <uint32_t Kernel>
+  void RunPackInOneLoop(TweenPack& pack, size_t first, size_t count, float dt);
   template <size_t... Kernels>
   static constexpr auto MakePackRuns(std::index_sequence<Kernels...>);
   /// Loops done, wherever the count lives now.

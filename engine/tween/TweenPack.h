@@ -47,6 +47,7 @@ struct TweenPack {
 
   /// Adds a tween at its place in the order; returns its index. Entries after it move up one.
   size_t Insert(const Entry& e) {
+    aliveAt = kUnchecked;  // its target may have gone since it last ran
     const size_t at = static_cast<size_t>(std::upper_bound(order.begin(), order.end(), e.order) - order.begin());
     const auto pos = [at](auto& v) { return v.begin() + static_cast<std::ptrdiff_t>(at); };
     slot.insert(pos(slot), e.slot);
@@ -86,6 +87,7 @@ struct TweenPack {
 
   /// Leaves a hole at `i`.
   void Remove(size_t i) {
+    aliveAt = kUnchecked;
     slot[i] = kNoSlot;
     target[i] = ObjectHandle{};
     duration[i] = std::numeric_limits<float>::infinity();
@@ -130,6 +132,10 @@ struct TweenPack {
 
   int lanes;  // values per end
   size_t holes = 0;
+  // ObjectTable::Departures() when every entry's target was last found alive; entries that join
+  // later were checked on the way in. kUnchecked: check them all next time.
+  static constexpr uint64_t kUnchecked = ~uint64_t{0};
+  uint64_t aliveAt = kUnchecked;
   std::vector<uint32_t> slot;
   std::vector<uint32_t> order;   // when the tween was made: the entries' order
   std::vector<uint8_t> kernel;   // the update kernel; runs of one kernel update in one loop
