@@ -119,6 +119,39 @@ inline void StoreField(void* field, const Vector4& v) {
     *static_cast<engine::Vector4*>(field) = v;
 }
 
+// Writes a packed tween's value: `v` holds its lanes, or a rotation's w, x, y, z.
+template <Kind K>
+inline void WritePacked(void* out, const float* v, uint8_t mode) {
+  if constexpr (K == Kind::Float) {
+    *static_cast<float*>(out) = v[0];
+  } else if constexpr (K == Kind::Int) {
+    *static_cast<int*>(out) = RoundToInt(v[0]);
+  } else if constexpr (K == Kind::Vector2) {
+    *static_cast<engine::Vector2*>(out) = engine::Vector2(v[0], v[1]);
+  } else if constexpr (K == Kind::Vector3) {
+    *static_cast<engine::Vector3*>(out) = engine::Vector3(v[0], v[1], v[2]);
+  } else if constexpr (K == Kind::Vector4) {
+    *static_cast<engine::Vector4*>(out) = engine::Vector4(v[0], v[1], v[2], v[3]);
+  } else if constexpr (K == Kind::LocalMove) {
+    static_cast<Transform*>(out)->SetLocalPosition(Vector3(v[0], v[1], v[2]));
+  } else if constexpr (K == Kind::LocalMoveAxis) {
+    Transform* tr = static_cast<Transform*>(out);
+    Vector3 position = tr->LocalPosition();
+    position[mode >> TweenPack::kAxisShift] = v[0];
+    tr->SetLocalPosition(position);
+  } else if constexpr (K == Kind::Scale) {
+    static_cast<Transform*>(out)->SetLocalScale(Vector3(v[0], v[1], v[2]));
+  } else if constexpr (K == Kind::ScaleAxis) {
+    Transform* tr = static_cast<Transform*>(out);
+    Vector3 scale = tr->LocalScale();
+    scale[mode >> TweenPack::kAxisShift] = v[0];
+    tr->SetLocalScale(scale);
+  } else {
+    static_assert(K == Kind::LocalRotate);
+    static_cast<Transform*>(out)->SetLocalRotation(Quaternion(v[0], v[1], v[2], v[3]));
+  }
+}
+
 inline void PrefetchForWrite(const void* p) {
 #if defined(__GNUC__)
   __builtin_prefetch(p, 1);
@@ -835,7 +868,8 @@ void TweenManager::RunPackInBlocks(TweenPack& pack, size_t first, size_t count, 
     const float* __restrict const ends = pack.ends.data();
     void* const* const out = pack.out.data();
     const ObjectHandle* const target = pack.target.data();
-    alignas(64) float values[kBlock * (kRotation ? 4 : kLanes)];
+    alignas(64) float values[kBlock * kLanes];
+    alignas(64) float rotations[kRotation ? kBlock * 4 : 1];
     // Targets found alive stay alive until some object goes.
     const bool check = pack.aliveAt != ObjectTable::Departures();
     // Runs of one owner's tweens check it once; nothing in here can end an object.
@@ -877,25 +911,15 @@ void TweenManager::RunPackInBlocks(TweenPack& pack, size_t first, size_t count, 
         for (size_t l = 0; l < kLanes; ++l)
           values[i * kLanes + l] = e0[i * 2 * kLanes + l] * (1.0f - e) + e0[i * 2 * kLanes + kLanes + l] * e;
       }
-      if constexpr (kRotation) {
-        // Angles to rotations, back to front so each rotation's four numbers overwrite only
-        // angles already read.
-        for (size_t i = n; i-- > 0;) {
-          const Quaternion q = QuickEuler(Vector3(values[i * 3], values[i * 3 + 1], values[i * 3 + 2]));
-          values[i * 4] = q.w;
-          values[i * 4 + 1] = q.x;
-          values[i * 4 + 2] = q.y;
-          values[i * 4 + 3] = q.z;
-        }
-      }
+      if constexpr (kRotation) QuickEulerBlock(values, rotations, n);  // angles to rotations
       // The writes, each after its target is known to be alive.
       for (size_t i = 0; i < n; ++i) {
         const size_t at = block + i;
         if constexpr (!IsFieldKind(kind)) {
           // The transforms are scattered: ask for one a few tweens ahead, at both ends.
-          if (at + 8 < count) {
-            PrefetchForWrite(out[at + 8]);
-            PrefetchForWrite(static_cast<const char*>(out[at + 8]) + sizeof(Transform) - 1);
+          if (at + 16 < count) {
+            PrefetchForWrite(out[at + 16]);
+            PrefetchForWrite(static_cast<const char*>(out[at + 16]) + sizeof(Transform) - 1);
           }
         }
         if (check && !(target[at] == alive)) {
@@ -905,35 +929,8 @@ void TweenManager::RunPackInBlocks(TweenPack& pack, size_t first, size_t count, 
           }
           alive = target[at];
         }
-        const float* v = values + i * (kRotation ? 4 : kLanes);
-        if constexpr (kind == Kind::Float) {
-          *static_cast<float*>(out[at]) = v[0];
-        } else if constexpr (kind == Kind::Int) {
-          *static_cast<int*>(out[at]) = RoundToInt(v[0]);
-        } else if constexpr (kind == Kind::Vector2) {
-          *static_cast<engine::Vector2*>(out[at]) = engine::Vector2(v[0], v[1]);
-        } else if constexpr (kind == Kind::Vector3) {
-          *static_cast<engine::Vector3*>(out[at]) = engine::Vector3(v[0], v[1], v[2]);
-        } else if constexpr (kind == Kind::Vector4) {
-          *static_cast<engine::Vector4*>(out[at]) = engine::Vector4(v[0], v[1], v[2], v[3]);
-        } else if constexpr (kind == Kind::LocalMove) {
-          static_cast<Transform*>(out[at])->SetLocalPosition(Vector3(v[0], v[1], v[2]));
-        } else if constexpr (kind == Kind::LocalMoveAxis) {
-          Transform* tr = static_cast<Transform*>(out[at]);
-          Vector3 position3 = tr->LocalPosition();
-          position3[mode[at] >> TweenPack::kAxisShift] = v[0];
-          tr->SetLocalPosition(position3);
-        } else if constexpr (kind == Kind::Scale) {
-          static_cast<Transform*>(out[at])->SetLocalScale(Vector3(v[0], v[1], v[2]));
-        } else if constexpr (kind == Kind::ScaleAxis) {
-          Transform* tr = static_cast<Transform*>(out[at]);
-          Vector3 scale = tr->LocalScale();
-          scale[mode[at] >> TweenPack::kAxisShift] = v[0];
-          tr->SetLocalScale(scale);
-        } else {
-          static_assert(kRotation);
-          static_cast<Transform*>(out[at])->SetLocalRotation(Quaternion(v[0], v[1], v[2], v[3]));
-        }
+        const float* v = kRotation ? rotations + i * 4 : values + i * kLanes;
+        WritePacked<kind>(out[at], v, mode[at]);
       }
     }
   } else {
@@ -993,34 +990,8 @@ void TweenManager::RunPackInOneLoop(TweenPack& pack, size_t first, size_t count,
       // mix() as the full step does: exactly the start at 0 and the end at 1.
       float v[kLanes];
       for (size_t l = 0; l < kLanes; ++l) v[l] = from[l] * (1.0f - e) + to[l] * e;
-      if constexpr (kind == Kind::Float) {
-        *static_cast<float*>(out[i]) = v[0];
-      } else if constexpr (kind == Kind::Int) {
-        *static_cast<int*>(out[i]) = RoundToInt(v[0]);
-      } else if constexpr (kind == Kind::Vector2) {
-        *static_cast<engine::Vector2*>(out[i]) = engine::Vector2(v[0], v[1]);
-      } else if constexpr (kind == Kind::Vector3) {
-        *static_cast<engine::Vector3*>(out[i]) = engine::Vector3(v[0], v[1], v[2]);
-      } else if constexpr (kind == Kind::Vector4) {
-        *static_cast<engine::Vector4*>(out[i]) = engine::Vector4(v[0], v[1], v[2], v[3]);
-      } else if constexpr (kind == Kind::LocalMove) {
-        static_cast<Transform*>(out[i])->SetLocalPosition(Vector3(v[0], v[1], v[2]));
-      } else if constexpr (kind == Kind::LocalMoveAxis) {
-        Transform* tr = static_cast<Transform*>(out[i]);
-        Vector3 at = tr->LocalPosition();
-        at[mode[i] >> TweenPack::kAxisShift] = v[0];
-        tr->SetLocalPosition(at);
-      } else if constexpr (kind == Kind::Scale) {
-        static_cast<Transform*>(out[i])->SetLocalScale(Vector3(v[0], v[1], v[2]));
-      } else if constexpr (kind == Kind::ScaleAxis) {
-        Transform* tr = static_cast<Transform*>(out[i]);
-        Vector3 scale = tr->LocalScale();
-        scale[mode[i] >> TweenPack::kAxisShift] = v[0];
-        tr->SetLocalScale(scale);
-      } else {
-        static_assert(kind == Kind::LocalRotate);
-        static_cast<Transform*>(out[i])->SetLocalRotation(QuickEuler(Vector3(v[0], v[1], v[2])));
-      }
+      static_assert(kind != Kind::LocalRotate, "rotations run in blocks");
+      WritePacked<kind>(out[i], v, mode[i]);
     }
   } else {
     (void)pack;
@@ -1032,10 +1003,11 @@ void TweenManager::RunPackInOneLoop(TweenPack& pack, size_t first, size_t count,
 
 template <uint32_t Kernel>
 void TweenManager::RunPack(TweenPack& pack, size_t first, size_t count, float dt) {
-  // One number per tween: its values take loops of their own, which the compiler vectorises.
-  // Wider values and transforms gain nothing from that and run best in one loop.
+  // One number per tween, or a rotation: the arithmetic takes loops of their own, which the
+  // compiler vectorises. Other values and transforms gain nothing from that and run best in one
+  // loop.
   constexpr Kind kind = KindOf(Kernel);
-  if constexpr (kind == Kind::Float || kind == Kind::Int)
+  if constexpr (kind == Kind::Float || kind == Kind::Int || kind == Kind::LocalRotate)
     RunPackInBlocks<Kernel>(pack, first, count, dt);
   else
     RunPackInOneLoop<Kernel>(pack, first, count, dt);

@@ -21,6 +21,11 @@
 // - Tweens update in creation order, in runs of one kind and ease through loops of their own.
 //   Field tweens are the cheapest value tweens: no call per update. A setter runs before the next
 //   tween is looked at, so a setter that changes a later tween is honoured in the same update.
+// - Field tweens and local moves, scales and rotations that run with nothing to call move into
+//   packs after their first update (see TweenPack.h); a pack updates after the other tweens of
+//   the frame, its tweens in creation order (one pack holds every such transform tween of a
+//   clock, so two tweens of one transform still apply in the order they were made). Anything
+//   done to a packed tween through its handle takes it out of its pack first.
 
 #include <array>
 #include <cstddef>
