@@ -84,6 +84,8 @@ class GameObject : public Object {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  /// Moves whenever a component is added or removed (lets callers keep what they found in the list).
+  uint32_t ComponentsVersion() const { return componentsVersion_; }
 
   /// Marks an object or component for destruction at the end of this frame (or after `delay` s).
   static void Destroy(Object* object, float delay = 0.0f);
@@ -117,6 +119,7 @@ class GameObject : public Object {
   bool activeInHierarchy_ = true;
   Transform* transform_ = nullptr;  // owned in components_[0]
   std::vector<std::unique_ptr<Component>> components_;
+  uint32_t componentsVersion_ = 0;
   Scene* scene_ = nullptr;  // set on roots; children ask their root
   size_t worldIndex_ = 0;   // slot in the World's object list
 };

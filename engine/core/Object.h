@@ -34,6 +34,11 @@ class ObjectTable {
   }
   /// Number of live objects (for tests and leak checks).
   static size_t LiveCount();
+  /// Moves whenever an object may have stopped (or started) taking part: registered, unregistered,
+  /// marked for destruction, activated or deactivated, a collider switched. Caches of "still live"
+  /// answers (the contact step's, thousands a step) look again only when it has moved.
+  static uint64_t Changes() { return changes_; }
+  static void NoteChange() { ++changes_; }
 
  private:
   struct Slot {
@@ -44,6 +49,7 @@ class ObjectTable {
   // is added on first use and never handed out, so a zero handle never resolves.
   static inline std::vector<Slot> slots_;
   static inline std::vector<uint32_t> free_;
+  static inline uint64_t changes_ = 1;
 };
 
 /// Base of game objects and components: a handle and a name.

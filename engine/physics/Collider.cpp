@@ -42,19 +42,18 @@ Bounds Collider::bounds() const {
 Rigidbody* Collider::AttachedRigidbody() const { return gameObject() ? gameObject()->GetComponentInParent<Rigidbody>() : nullptr; }
 
 bool PhysicsReceivers::Refresh(const GameObject& go) {
+  // The same object (a handle, so never a new one at the old address) with no component added or
+  // removed since: the list stands.
+  if (owner == go.Handle() && version == go.ComponentsVersion()) return true;
   const auto& list = go.Components();
   if (list.size() > kInline) return false;
-  // The same components as last time, if each remembered handle still leads to the component in
-  // its place (reading the object table only, not each component).
-  bool same = owner == &go && count == list.size();
-  for (size_t i = 0; same && i < list.size(); ++i) same = ObjectTable::Resolve(components[i]) == list[i].get();
-  if (same) return true;
-  owner = &go;
-  count = static_cast<uint32_t>(list.size());
+  owner = go.Handle();
+  version = go.ComponentsVersion();
   behaviourMask = 0;
   for (size_t i = 0; i < list.size(); ++i) {
     components[i] = list[i]->Handle();
-    if (dynamic_cast<Behaviour*>(list[i].get())) behaviourMask |= 1u << i;
+    behaviours[i] = dynamic_cast<Behaviour*>(list[i].get());
+    if (behaviours[i]) behaviourMask |= 1u << i;
   }
   return true;
 }

@@ -83,19 +83,38 @@ struct ColliderShape {
 /// than fit is searched at every message instead.
 struct PhysicsReceivers {
   static constexpr size_t kInline = 8;
-  const GameObject* owner = nullptr;
-  uint32_t count = 0;
+  ObjectHandle owner;          // the object the list was made for
+  uint32_t version = 0;        // its ComponentsVersion() then
   uint32_t behaviourMask = 0;         // bit i: component i is a Behaviour
   ObjectHandle components[kInline];  // the object's components when the list was made
+  Behaviour* behaviours[kInline] = {};  // component i as a Behaviour, where its bit is set
   /// Brings the list up to date with `go`; false when `go` has too many components to remember.
   bool Refresh(const GameObject& go);
+};
+
+/// A collider's own on/off switch. Reads and writes as a bool; a change tells the contact step to
+/// look at liveness again (it otherwise trusts what it found until something changes).
+class ColliderSwitch {
+ public:
+  ColliderSwitch(bool on = true) : on_(on) {}
+  ColliderSwitch(const ColliderSwitch&) = default;
+  ColliderSwitch& operator=(const ColliderSwitch& other) { return *this = static_cast<bool>(other); }
+  ColliderSwitch& operator=(bool on) {
+    if (on != on_) ObjectTable::NoteChange();
+    on_ = on;
+    return *this;
+  }
+  operator bool() const { return on_; }
+
+ private:
+  bool on_;
 };
 
 /// A volume on an object. Disabled colliders and colliders of inactive objects are never hit.
 class Collider : public Component {
  public:
   /// Switches the collider off without removing it.
-  bool enabled = true;
+  ColliderSwitch enabled = true;
   /// A trigger volume reports overlaps instead of blocking.
   bool isTrigger = false;
   /// Centre of the shape in the object's local space.

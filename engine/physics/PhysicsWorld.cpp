@@ -364,8 +364,10 @@ uint32_t PhysicsWorld::ProxyOf(ObjectHandle h) const {
 // Dispatch.
 
 bool PhysicsWorld::SideLive(uint32_t proxy) {
-  // Only a handler can switch a side off: while none has run since the last look, it still holds.
-  if (liveAt_[proxy] == handlerCalls_ + 1) return true;
+  // Only a change the object table hears of (an object gone or marked, an activation, a collider
+  // switched) can take a side out: while there has been none since the last look, it still holds.
+  const uint64_t now = ObjectTable::Changes();
+  if (liveAt_[proxy] == now) return true;
   const Proxy& p = proxies_[proxy];
   const Collider* c = ResolveCollider(p.handle);
   if (!c) return false;
@@ -375,7 +377,7 @@ bool PhysicsWorld::SideLive(uint32_t proxy) {
   // A parent marked for destruction takes its children with it. A collider moved under such a
   // parent by a handler of this step is seen from the next step (it goes at the end of the frame).
   if (!p.rooted && !c->IsActive()) return false;
-  liveAt_[proxy] = handlerCalls_ + 1;
+  liveAt_[proxy] = now;
   return true;
 }
 
@@ -403,12 +405,19 @@ void PhysicsWorld::DeliverPair(const Event& e) {
   const Proxy& a = proxies_[e.proxyA];
   const Proxy& b = proxies_[e.proxyB];
   const Solid* solid = e.kind == EventKind::CollisionEnter ? &solids_[pairs_[e.pair].solid] : nullptr;
+  const uint64_t before = ObjectTable::Changes();
+  verifiedAt_ = before;  // both sides were just found live
   DeliverSide(e.kind, a, b, solid, true);
   // The pair has started: the second side hears it unless its own object is gone or inactive
   // (the argument, the first collider, must still exist).
+  if (ObjectTable::Changes() == before) {
+    DeliverSide(e.kind, b, a, solid, false);
+    return;
+  }
   const GameObject* second = static_cast<const GameObject*>(ObjectTable::Resolve(b.objectHandle));
   if (!second || !second->ActiveInHierarchy() || !ObjectTable::Resolve(a.handle) || !ObjectTable::Resolve(b.handle))
     return;
+  verifiedAt_ = ObjectTable::Changes();
   DeliverSide(e.kind, b, a, solid, false);
 }
 
@@ -439,25 +448,36 @@ void PhysicsWorld::DeliverSide(EventKind kind, const Proxy& self, const Proxy& o
 
 void PhysicsWorld::DeliverTo(GameObject* go, ObjectHandle goHandle, PhysicsReceivers& cache, EventKind kind,
                              const Proxy& other, Collision* collision) {
-  if (!ObjectTable::Resolve(goHandle) || !go->ActiveInHierarchy()) return;
+  if (ObjectTable::Changes() != verifiedAt_) {
+    if (!ObjectTable::Resolve(goHandle) || !go->ActiveInHierarchy() || !ObjectTable::Resolve(other.handle)) return;
+    verifiedAt_ = ObjectTable::Changes();
+  }
   receivers_.clear();
   const auto& list = go->Components();
   if (cache.Refresh(*go)) {
     for (uint32_t mask = cache.behaviourMask; mask; mask &= mask - 1) {
       const int i = std::countr_zero(mask);
-      receivers_.emplace_back(static_cast<Behaviour*>(list[static_cast<size_t>(i)].get()), cache.components[i]);
+      receivers_.emplace_back(cache.behaviours[i], cache.components[i]);
     }
   } else {
     for (const auto& comp : list)
       if (auto* b = dynamic_cast<Behaviour*>(comp.get())) receivers_.emplace_back(b, b->Handle());
   }
   Collider* otherCollider = other.collider;
+  // The list holds, and so do this object and the other collider, until the object table hears
+  // of a change (a handler destroying, deactivating or switching something); only then look again.
+  const uint64_t listAt = ObjectTable::Changes();
   for (const auto& [b, h] : receivers_) {
-    // Handlers may destroy or deactivate anything, this object and the other collider included.
-    if (!ObjectTable::Resolve(goHandle) || !go->ActiveInHierarchy()) return;
-    if (!ObjectTable::Resolve(other.handle)) return;
-    if (!ObjectTable::Resolve(h) || b->IsDestroying()) continue;
-    ++handlerCalls_;
+    const uint64_t now = ObjectTable::Changes();
+    if (now != listAt) {
+      // Handlers may destroy or deactivate anything, this object and the other collider included.
+      if (now != verifiedAt_) {
+        if (!ObjectTable::Resolve(goHandle) || !go->ActiveInHierarchy() || !ObjectTable::Resolve(other.handle)) return;
+        verifiedAt_ = now;
+      }
+      if (!ObjectTable::Resolve(h)) continue;
+    }
+    if (b->IsDestroying()) continue;
     const char* hook = HookName(static_cast<int>(kind));
     switch (kind) {
       case EventKind::TriggerEnter: World::Guard(go, hook, [&] { b->OnTriggerEnter(otherCollider); }); break;
