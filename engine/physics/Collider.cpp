@@ -44,18 +44,16 @@ Rigidbody* Collider::AttachedRigidbody() const { return gameObject() ? gameObjec
 bool PhysicsReceivers::Refresh(const GameObject& go) {
   // The same object (a handle, so never a new one at the old address) with no component added or
   // removed since: the list stands.
-  if (owner == go.Handle() && version == go.ComponentsVersion()) return true;
-  const auto& list = go.Components();
-  if (list.size() > kInline) return false;
+  if (owner == go.Handle() && version == go.ComponentsVersion()) return count <= kInline;
   owner = go.Handle();
   version = go.ComponentsVersion();
-  behaviourMask = 0;
-  for (size_t i = 0; i < list.size(); ++i) {
-    components[i] = list[i]->Handle();
-    behaviours[i] = dynamic_cast<Behaviour*>(list[i].get());
-    if (behaviours[i]) behaviourMask |= 1u << i;
-  }
-  return true;
+  count = 0;
+  for (const auto& c : go.Components())
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (count < kInline) behaviours[count] = b;
+      ++count;
+    }
+  return count <= kInline;
 }
 
 namespace {

@@ -79,16 +79,15 @@ struct ColliderShape {
 
 /// Which components of an object receive physics messages, remembered between messages (a message
 /// goes out for thousands of pairs a step; searching the components each time would dominate).
-/// Kept inline, so an object's first contact allocates nothing; an object with more components
+/// Kept inline, so an object's first contact allocates nothing; an object with more behaviours
 /// than fit is searched at every message instead.
 struct PhysicsReceivers {
-  static constexpr size_t kInline = 8;
-  ObjectHandle owner;          // the object the list was made for
-  uint32_t version = 0;        // its ComponentsVersion() then
-  uint32_t behaviourMask = 0;         // bit i: component i is a Behaviour
-  ObjectHandle components[kInline];  // the object's components when the list was made
-  Behaviour* behaviours[kInline] = {};  // component i as a Behaviour, where its bit is set
-  /// Brings the list up to date with `go`; false when `go` has too many components to remember.
+  static constexpr size_t kInline = 6;
+  ObjectHandle owner;   // the object the list was made for
+  uint32_t version = 0;  // its ComponentsVersion() then
+  uint32_t count = 0;    // behaviours in the list
+  Behaviour* behaviours[kInline] = {};  // the object's behaviours, in component order
+  /// Brings the list up to date with `go`; false when `go` has too many behaviours to remember.
   bool Refresh(const GameObject& go);
 };
 
@@ -146,9 +145,9 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  uint32_t serial_ = 0;
   PhysicsWorld* world_ = nullptr;  // the run's physics; outlives every collider of the run
   long registryIndex_ = -1;
-  uint32_t serial_ = 0;
   // Bookkeeping of the contact step.
   uint64_t bodyVersion_ = 0;
   Rigidbody* ownBody_ = nullptr;  // a body on the collider's own object, while ownBodyHandle_ resolves

@@ -228,10 +228,25 @@ void PhysicsWorld::Gather() {
   items_.clear();
   const size_t count = colliders_.size();
   for (size_t k = 0; k < count; ++k) {
-    // The loop waits on memory: fetch the colliders a little ahead, and their objects once the
-    // colliders are in.
-    if (k + 16 < count) __builtin_prefetch(colliders_[k + 16]);
-    if (k + 8 < count) __builtin_prefetch(colliders_[k + 8]->gameObject());
+    // The loop waits on memory: fetch ahead the colliders (their shape fields lie past the first
+    // line), then their objects and bodies, then the transforms.
+    if (k + 16 < count) {
+      const char* c = reinterpret_cast<const char*>(colliders_[k + 16]);
+      __builtin_prefetch(c);
+      __builtin_prefetch(c + 64);
+      __builtin_prefetch(c + 128);
+    }
+    if (k + 8 < count) {
+      const Collider* c = colliders_[k + 8];
+      __builtin_prefetch(c->gameObject());
+      __builtin_prefetch(reinterpret_cast<const char*>(c->gameObject()) + 64);
+      __builtin_prefetch(c->ownBody_);
+    }
+    if (k + 4 < count) {
+      const char* t = reinterpret_cast<const char*>(colliders_[k + 4]->gameObject()->transform());
+      __builtin_prefetch(t);
+      __builtin_prefetch(t + 64);
+    }
     Collider* c = colliders_[k];
     GameObject* go = c->gameObject();
     if (!c->enabled || c->IsDestroying() || !go || !go->ActiveInHierarchy()) continue;
@@ -383,16 +398,35 @@ bool PhysicsWorld::SideLive(uint32_t proxy) {
 
 void PhysicsWorld::Dispatch() {
   liveAt_.assign(proxies_.size(), 0);
-  constexpr size_t kAhead = 8;
+  // Dispatch waits on memory: each side's proxy, its collider (with the receiver list) and object,
+  // then the first receiver. Ask for each a little before the one it leads to.
+  constexpr size_t kProxies = 16, kColliders = 8, kReceivers = 3;
+  const uint64_t atStart = ObjectTable::Changes();
   for (int kind = 0; kind < 4; ++kind) {
     const std::vector<Event>& list = events_[kind];
-    for (size_t k = 0; k < list.size(); ++k) {
-      // Dispatch waits on the memory of both sides' objects: ask for it a few pairs ahead.
-      if (k + kAhead < list.size()) {
-        const Event& next = list[k + kAhead];
-        for (const uint32_t side : {next.proxyA, next.proxyB}) {
-          __builtin_prefetch(proxies_[side].collider);
-          __builtin_prefetch(proxies_[side].object);
+    const size_t n = list.size();
+    for (size_t k = 0; k < n; ++k) {
+      if (k + kProxies < n) {
+        const Event& e = list[k + kProxies];
+        for (const uint32_t side : {e.proxyA, e.proxyB}) {
+          __builtin_prefetch(&proxies_[side]);
+          __builtin_prefetch(&liveAt_[side]);
+        }
+      }
+      if (k + kColliders < n) {
+        const Event& e = list[k + kColliders];
+        for (const uint32_t side : {e.proxyA, e.proxyB}) {
+          const Proxy& p = proxies_[side];
+          __builtin_prefetch(p.collider);
+          __builtin_prefetch(&p.collider->receivers_);
+          __builtin_prefetch(p.object);
+        }
+      }
+      if (k + kReceivers < n && ObjectTable::Changes() == atStart) {  // (no collider has gone since)
+        const Event& e = list[k + kReceivers];
+        for (const uint32_t side : {e.proxyA, e.proxyB}) {
+          const PhysicsReceivers& r = proxies_[side].collider->receivers_;
+          if (r.count) __builtin_prefetch(r.behaviours[0]);
         }
       }
       DeliverPair(list[k]);
@@ -455,10 +489,7 @@ void PhysicsWorld::DeliverTo(GameObject* go, ObjectHandle goHandle, PhysicsRecei
   receivers_.clear();
   const auto& list = go->Components();
   if (cache.Refresh(*go)) {
-    for (uint32_t mask = cache.behaviourMask; mask; mask &= mask - 1) {
-      const int i = std::countr_zero(mask);
-      receivers_.emplace_back(cache.behaviours[i], cache.components[i]);
-    }
+    for (uint32_t i = 0; i < cache.count; ++i) receivers_.emplace_back(cache.behaviours[i], cache.behaviours[i]->Handle());
   } else {
     for (const auto& comp : list)
       if (auto* b = dynamic_cast<Behaviour*>(comp.get())) receivers_.emplace_back(b, b->Handle());
