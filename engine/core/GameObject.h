@@ -117,9 +117,9 @@ class GameObject : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
+  uint32_t componentsVersion_ = 0;
   Transform* transform_ = nullptr;  // owned in components_[0]
   std::vector<std::unique_ptr<Component>> components_;
-  uint32_t componentsVersion_ = 0;
   Scene* scene_ = nullptr;  // set on roots; children ask their root
   size_t worldIndex_ = 0;   // slot in the World's object list
 };

@@ -41,12 +41,12 @@ Bounds Collider::bounds() const {
 
 Rigidbody* Collider::AttachedRigidbody() const { return gameObject() ? gameObject()->GetComponentInParent<Rigidbody>() : nullptr; }
 
-bool PhysicsReceivers::Refresh(const GameObject& go) {
+bool PhysicsReceivers::Refresh(const GameObject& go, ObjectHandle handle, uint32_t componentsVersion) {
   // The same object (a handle, so never a new one at the old address) with no component added or
   // removed since: the list stands.
-  if (owner == go.Handle() && version == go.ComponentsVersion()) return count <= kInline;
-  owner = go.Handle();
-  version = go.ComponentsVersion();
+  if (owner == handle && version == componentsVersion) return count <= kInline;
+  owner = handle;
+  version = componentsVersion;
   count = 0;
   for (const auto& c : go.Components())
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) {

@@ -87,8 +87,9 @@ struct PhysicsReceivers {
   uint32_t version = 0;  // its ComponentsVersion() then
   uint32_t count = 0;    // behaviours in the list
   Behaviour* behaviours[kInline] = {};  // the object's behaviours, in component order
-  /// Brings the list up to date with `go`; false when `go` has too many behaviours to remember.
-  bool Refresh(const GameObject& go);
+  /// Brings the list up to date with `go`, whose handle and ComponentsVersion() the caller
+  /// knows; false when `go` has too many behaviours to remember.
+  bool Refresh(const GameObject& go, ObjectHandle handle, uint32_t componentsVersion);
 };
 
 /// A collider's own on/off switch. Reads and writes as a bool; a change tells the contact step to

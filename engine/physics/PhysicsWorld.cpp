@@ -287,14 +287,16 @@ void PhysicsWorld::Gather() {
     if (proxyOfSlot_.size() <= handle.index) proxyOfSlot_.resize(handle.index * 2 + 64, 0);
     proxyOfSlot_[handle.index] = static_cast<uint32_t>(proxies_.size()) + 1;
     const bool dynamic = body && !body->isKinematic;
-    proxies_.push_back({c, go, body, handle, go->Handle(), body ? body->Handle() : ObjectHandle{}, c->serial_, dynamic,
-                        go->transform()->Parent() == nullptr, body && body != c->ownBody_});
+    proxies_.push_back({c, go, body, handle, go->Handle(), body ? body->Handle() : ObjectHandle{}, c->serial_,
+                        go->ComponentsVersion(), dynamic, go->transform()->Parent() == nullptr,
+                        body && body != c->ownBody_});
     Bounds box = narrowphase::ShapeBounds(shape);
     box.min -= Vector3(kContactOffset * 0.5f);
     box.max += Vector3(kContactOffset * 0.5f);
     const uint8_t flags = static_cast<uint8_t>((c->isTrigger ? ContactGrid::kTrigger : 0) | (dynamic ? ContactGrid::kDynamic : 0));
     items_.push_back({box, body ? body->serial_ : 0u, static_cast<uint8_t>(go->Layer() & 31), flags});
   }
+  gatheredAt_ = ObjectTable::Changes();
 }
 
 void PhysicsWorld::FindPairs() {
@@ -397,7 +399,8 @@ bool PhysicsWorld::SideLive(uint32_t proxy) {
 }
 
 void PhysicsWorld::Dispatch() {
-  liveAt_.assign(proxies_.size(), 0);
+  // Every proxy was live when gathered; while nothing has changed since, that still holds.
+  liveAt_.assign(proxies_.size(), ObjectTable::Changes() == gatheredAt_ ? gatheredAt_ : 0);
   // Dispatch waits on memory: each side's proxy, its collider (with the receiver list) and object,
   // then the first receiver. Ask for each a little before the one it leads to.
   constexpr size_t kProxies = 16, kColliders = 8, kReceivers = 3;
@@ -475,20 +478,23 @@ void PhysicsWorld::DeliverSide(EventKind kind, const Proxy& self, const Proxy& o
   }
   const ObjectHandle bodyObjectHandle = bodyObject ? bodyObject->Handle() : ObjectHandle{};
   const ObjectHandle bodyHandle = self.bodyHandle;
-  DeliverTo(self.object, self.objectHandle, selfCollider->receivers_, kind, other, c);
+  // Until something is added or removed anywhere, the object's components are as gathered.
+  const uint32_t version =
+      ObjectTable::Changes() == gatheredAt_ ? self.componentsVersion : self.object->ComponentsVersion();
+  DeliverTo(self.object, self.objectHandle, version, selfCollider->receivers_, kind, other, c);
   if (!bodyObject || !ObjectTable::Resolve(bodyHandle) || !ObjectTable::Resolve(bodyObjectHandle)) return;
-  DeliverTo(bodyObject, bodyObjectHandle, *bodyCache, kind, other, c);
+  DeliverTo(bodyObject, bodyObjectHandle, bodyObject->ComponentsVersion(), *bodyCache, kind, other, c);
 }
 
-void PhysicsWorld::DeliverTo(GameObject* go, ObjectHandle goHandle, PhysicsReceivers& cache, EventKind kind,
-                             const Proxy& other, Collision* collision) {
+void PhysicsWorld::DeliverTo(GameObject* go, ObjectHandle goHandle, uint32_t componentsVersion, PhysicsReceivers& cache,
+                             EventKind kind, const Proxy& other, Collision* collision) {
   if (ObjectTable::Changes() != verifiedAt_) {
     if (!ObjectTable::Resolve(goHandle) || !go->ActiveInHierarchy() || !ObjectTable::Resolve(other.handle)) return;
     verifiedAt_ = ObjectTable::Changes();
   }
   receivers_.clear();
   const auto& list = go->Components();
-  if (cache.Refresh(*go)) {
+  if (cache.Refresh(*go, goHandle, componentsVersion)) {
     for (uint32_t i = 0; i < cache.count; ++i) receivers_.emplace_back(cache.behaviours[i], cache.behaviours[i]->Handle());
   } else {
     for (const auto& comp : list)
