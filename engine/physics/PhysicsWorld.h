@@ -157,8 +157,8 @@ class PhysicsWorld {
   std::vector<std::pair<Behaviour*, ObjectHandle>> receivers_;
   std::vector<uint32_t> proxyOfSlot_;  // by object-table slot: 1 + the proxy of this step, or 0
   std::vector<uint64_t> liveAt_;  // per proxy: ObjectTable::Changes() when last found live
-  uint64_t verifiedAt_ = 0;
-  uint64_t gatheredAt_ = 0;  // ObjectTable::Changes() when this step's proxies were gathered       // ObjectTable::Changes() when the pair being sent was last checked
+  uint64_t verifiedAt_ = 0;   // ObjectTable::Changes() when the pair being sent was last checked
+  uint64_t gatheredAt_ = 0;   // ObjectTable::Changes() when this step's proxies were gathered
   // Body of each object that has one (open addressing, kept up to date as bodies come and go).
   std::vector<std::pair<const GameObject*, Rigidbody*>> bodyMap_;
   size_t bodyMapCount_ = 0;
