@@ -533,8 +533,9 @@ void PhysicsWorld::DeliverTo(GameObject* go, ObjectHandle goHandle, uint32_t com
 
 void PhysicsWorld::Prune() {
   // A pair whose collider a handler switched off must not carry on as a stay if it comes back
-  // before the next step: that is a new contact. Nothing to look at when no handler ran since
-  // the sides were found live.
+  // before the next step: that is a new contact. Nothing to look at when nothing has changed
+  // since the sides were found live.
+  if (ObjectTable::Changes() == gatheredAt_) return;
   const size_t n = pairs_.size();
   size_t kept = 0;
   for (size_t k = 0; k < n; ++k) {
