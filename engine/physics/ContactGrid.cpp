@@ -105,10 +105,10 @@ void ContactGrid::BuildStaticGrid(const std::vector<Item>& items) {
   staticItems_.resize(n);
   for (size_t k = 0; k < n; ++k) staticItems_[k] = items[statics_[k]];
   staticsValid_ = true;
-  // Cells of about half the median static: a receiver covers a few and a small mover's cell holds
-  // few entries. A mover no larger than `reach_` looks in the one cell of its lowest corner, so
-  // each static is entered from that far below its box.
-  const float cell = std::clamp(MedianSize(items, statics_) * 0.5f, 1e-3f, 1e6f);
+  // Cells of about the median static: a receiver covers a few, a small mover's cell holds few
+  // entries, and a rebuild stays cheap. A mover no larger than `reach_` looks in the one cell of
+  // its lowest corner, so each static is entered from that far below its box.
+  const float cell = std::clamp(MedianSize(items, statics_), 1e-3f, 1e6f);
   staticInverse_ = 1.0f / cell;
   reach_ = cell * 0.25f;
   staticLo_.resize(n);
