@@ -28,6 +28,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->gameObject_ = this;
   components_.push_back(std::move(component));
+  ++componentsVersion_;
   if (activeInHierarchy_ && !IsDestroying()) World::Current().ComponentActivated(c);
 }
 
@@ -42,6 +43,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
   const bool now = parentActive && activeSelf_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  ObjectTable::NoteChange();
   World& w = World::Current();
   // Hooks may add or remove components and children: walk by index over what is there now.
   for (size_t i = 0; i < components_.size(); ++i) {

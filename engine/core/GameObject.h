@@ -84,6 +84,8 @@ class GameObject : public Object {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  /// Moves whenever a component is added or removed (lets callers keep what they found in the list).
+  uint32_t ComponentsVersion() const { return componentsVersion_; }
 
   /// Marks an object or component for destruction at the end of this frame (or after `delay` s).
   static void Destroy(Object* object, float delay = 0.0f);
@@ -115,6 +117,7 @@ class GameObject : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
+  uint32_t componentsVersion_ = 0;
   Transform* transform_ = nullptr;  // owned in components_[0]
   std::vector<std::unique_ptr<Component>> components_;
   Scene* scene_ = nullptr;  // set on roots; children ask their root

@@ -15,6 +15,7 @@ ObjectHandle ObjectTable::Register(Object* object) {
     slots.push_back({});
   }
   slots[index].object = object;
+  ++changes_;
   return {index, slots[index].generation};
 }
 
@@ -24,6 +25,7 @@ void ObjectTable::Unregister(ObjectHandle handle) {
   Slot& s = slots[handle.index];
   if (s.generation != handle.generation) return;
   s.object = nullptr;
+  ++changes_;
   if (++s.generation == 0) s.generation = 1;
   ++departures_;
   free_.push_back(handle.index);

@@ -37,6 +37,11 @@ class ObjectTable {
   /// Moves on whenever an object goes: while it reads the same, every handle that resolved
   /// still does.
   static uint64_t Departures() { return departures_; }
+  /// Moves whenever an object may have stopped (or started) taking part: registered, unregistered,
+  /// marked for destruction, activated or deactivated, a collider switched. Caches of "still live"
+  /// answers (the contact step's, thousands a step) look again only when it has moved.
+  static uint64_t Changes() { return changes_; }
+  static void NoteChange() { ++changes_; }
 
  private:
   struct Slot {
@@ -48,6 +53,7 @@ class ObjectTable {
   static inline std::vector<Slot> slots_;
   static inline std::vector<uint32_t> free_;
   static inline uint64_t departures_ = 0;
+  static inline uint64_t changes_ = 1;
 };
 
 /// Base of game objects and components: a handle and a name.

@@ -205,6 +205,7 @@ void World::MarkForDestroy(Object* object) {
     return;
   }
   object->destroying_ = true;
+  ObjectTable::NoteChange();
   destroyQueue_.push_back(object->Handle());
 }
 
@@ -218,18 +219,23 @@ void World::DestroyComponent(Component* c) {
   GameObject* go = c->gameObject();
   const ObjectHandle h = c->Handle();
   c->destroying_ = true;
+  ObjectTable::NoteChange();
   ComponentDeactivated(c);
   if (c->awoken_) Guard(go, "OnDestroy", [c] { c->OnDestroy(); });
   if (!ObjectTable::Resolve(h)) return;
   if (auto* b = dynamic_cast<Behaviour*>(c)) ForgetBehaviour(b);
   auto& list = go->components_;
   auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
-  if (it != list.end()) list.erase(it);
+  if (it != list.end()) {
+    list.erase(it);
+    ++go->componentsVersion_;
+  }
 }
 
 void World::DestroyObjectTree(GameObject* go) {
   const ObjectHandle h = go->Handle();
   go->destroying_ = true;
+  ObjectTable::NoteChange();
   // The object's own hooks run before its children are torn down, so a parent's OnDestroy still
   // finds its children in place.
   const bool wasActive = go->activeInHierarchy_;

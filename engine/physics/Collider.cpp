@@ -41,22 +41,19 @@ Bounds Collider::bounds() const {
 
 Rigidbody* Collider::AttachedRigidbody() const { return gameObject() ? gameObject()->GetComponentInParent<Rigidbody>() : nullptr; }
 
-bool PhysicsReceivers::Refresh(const GameObject& go) {
-  const auto& list = go.Components();
-  if (list.size() > kInline) return false;
-  // The same components as last time, if each remembered handle still leads to the component in
-  // its place (reading the object table only, not each component).
-  bool same = owner == &go && count == list.size();
-  for (size_t i = 0; same && i < list.size(); ++i) same = ObjectTable::Resolve(components[i]) == list[i].get();
-  if (same) return true;
-  owner = &go;
-  count = static_cast<uint32_t>(list.size());
-  behaviourMask = 0;
-  for (size_t i = 0; i < list.size(); ++i) {
-    components[i] = list[i]->Handle();
-    if (dynamic_cast<Behaviour*>(list[i].get())) behaviourMask |= 1u << i;
-  }
-  return true;
+bool PhysicsReceivers::Refresh(const GameObject& go, ObjectHandle handle, uint32_t componentsVersion) {
+  // The same object (a handle, so never a new one at the old address) with no component added or
+  // removed since: the list stands.
+  if (owner == handle && version == componentsVersion) return count <= kInline;
+  owner = handle;
+  version = componentsVersion;
+  count = 0;
+  for (const auto& c : go.Components())
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (count < kInline) behaviours[count] = b;
+      ++count;
+    }
+  return count <= kInline;
 }
 
 namespace {

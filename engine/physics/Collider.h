@@ -79,23 +79,42 @@ struct ColliderShape {
 
 /// Which components of an object receive physics messages, remembered between messages (a message
 /// goes out for thousands of pairs a step; searching the components each time would dominate).
-/// Kept inline, so an object's first contact allocates nothing; an object with more components
+/// Kept inline, so an object's first contact allocates nothing; an object with more behaviours
 /// than fit is searched at every message instead.
 struct PhysicsReceivers {
-  static constexpr size_t kInline = 8;
-  const GameObject* owner = nullptr;
-  uint32_t count = 0;
-  uint32_t behaviourMask = 0;         // bit i: component i is a Behaviour
-  ObjectHandle components[kInline];  // the object's components when the list was made
-  /// Brings the list up to date with `go`; false when `go` has too many components to remember.
-  bool Refresh(const GameObject& go);
+  static constexpr size_t kInline = 6;
+  ObjectHandle owner;   // the object the list was made for
+  uint32_t version = 0;  // its ComponentsVersion() then
+  uint32_t count = 0;    // behaviours in the list
+  Behaviour* behaviours[kInline] = {};  // the object's behaviours, in component order
+  /// Brings the list up to date with `go`, whose handle and ComponentsVersion() the caller
+  /// knows; false when `go` has too many behaviours to remember.
+  bool Refresh(const GameObject& go, ObjectHandle handle, uint32_t componentsVersion);
+};
+
+/// A collider's own on/off switch. Reads and writes as a bool; a change tells the contact step to
+/// look at liveness again (it otherwise trusts what it found until something changes).
+class ColliderSwitch {
+ public:
+  ColliderSwitch(bool on = true) : on_(on) {}
+  ColliderSwitch(const ColliderSwitch&) = default;
+  ColliderSwitch& operator=(const ColliderSwitch& other) { return *this = static_cast<bool>(other); }
+  ColliderSwitch& operator=(bool on) {
+    if (on != on_) ObjectTable::NoteChange();
+    on_ = on;
+    return *this;
+  }
+  operator bool() const { return on_; }
+
+ private:
+  bool on_;
 };
 
 /// A volume on an object. Disabled colliders and colliders of inactive objects are never hit.
 class Collider : public Component {
  public:
   /// Switches the collider off without removing it.
-  bool enabled = true;
+  ColliderSwitch enabled = true;
   /// A trigger volume reports overlaps instead of blocking.
   bool isTrigger = false;
   /// Centre of the shape in the object's local space.
@@ -127,9 +146,9 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  uint32_t serial_ = 0;
   PhysicsWorld* world_ = nullptr;  // the run's physics; outlives every collider of the run
   long registryIndex_ = -1;
-  uint32_t serial_ = 0;
   // Bookkeeping of the contact step.
   uint64_t bodyVersion_ = 0;
   Rigidbody* ownBody_ = nullptr;  // a body on the collider's own object, while ownBodyHandle_ resolves

@@ -23,6 +23,17 @@ bool Overlap(const Bounds& a, const Bounds& b) {
          (a.min.z <= b.max.z) & (a.max.z >= b.min.z);
 }
 
+uint32_t SlotHash(int32_t x, int32_t y, int32_t z) {
+  // Neighbouring cells must not fill neighbouring slots (probes would run long on a dense row).
+  return (static_cast<uint32_t>(x) * 0x9E3779B1u) ^ (static_cast<uint32_t>(y) * 0x85EBCA77u) ^
+         (static_cast<uint32_t>(z) * 0xC2B2AE3Du);
+}
+
+bool SameBox(const Bounds& a, const Bounds& b) {
+  return a.min.x == b.min.x && a.min.y == b.min.y && a.min.z == b.min.z && a.max.x == b.max.x && a.max.y == b.max.y &&
+         a.max.z == b.max.z;
+}
+
 bool Wanted(const ContactGrid::Item& a, const ContactGrid::Item& b, const uint32_t* collidesWith) {
   return a.body != b.body && ((collidesWith[a.layer] >> b.layer) & 1u) &&
          ((a.flags | b.flags) & (ContactGrid::kTrigger | ContactGrid::kDynamic));
@@ -30,46 +41,203 @@ bool Wanted(const ContactGrid::Item& a, const ContactGrid::Item& b, const uint32
 
 }  // namespace
 
-void ContactGrid::ChooseCellSize(const std::vector<Item>& items) {
-  // About eight times the median item: small movers then share a cell with a few others and a
-  // receiver a few times their size covers a handful of cells. A sample is enough for a median.
-  sample_.clear();
-  const size_t stride = std::max<size_t>(1, items.size() / 512);
-  for (size_t i = 0; i < items.size(); i += stride) {
-    const Vector3 size = items[i].box.max - items[i].box.min;
-    sample_.push_back(std::max({size.x, size.y, size.z}));
-  }
-  auto mid = sample_.begin() + static_cast<long>(sample_.size() / 2);
-  std::nth_element(sample_.begin(), mid, sample_.end());
-  cell_ = std::clamp(*mid * 8.0f, 1e-3f, 1e6f);
-  inverse_ = 1.0f / cell_;
-}
-
-int64_t ContactGrid::CellCount(uint32_t i) const {
-  const Cell &lo = lo_[i], &hi = hi_[i];
-  return (int64_t{hi.x} - lo.x + 1) * (int64_t{hi.y} - lo.y + 1) * (int64_t{hi.z} - lo.z + 1);
-}
-
-ContactGrid::Cell ContactGrid::CellOf(const Vector3& p) const {
-  auto axis = [this](float v) { return static_cast<int32_t>(std::clamp(std::floor(v * inverse_), -kCellRange, kCellRange)); };
+ContactGrid::Cell ContactGrid::CellOf(const Vector3& p, float inverse) const {
+  auto axis = [inverse](float v) { return static_cast<int32_t>(std::clamp(std::floor(v * inverse), -kCellRange, kCellRange)); };
   return {axis(p.x), axis(p.y), axis(p.z)};
+}
+
+float ContactGrid::MedianSize(const std::vector<Item>& items, const std::vector<uint32_t>& which) {
+  // A sample is enough for a median.
+  std::vector<float>& sample = sample_;
+  sample.clear();
+  const size_t stride = std::max<size_t>(1, which.size() / 512);
+  for (size_t k = 0; k < which.size(); k += stride) {
+    const Vector3 size = items[which[k]].box.max - items[which[k]].box.min;
+    sample.push_back(std::max({size.x, size.y, size.z}));
+  }
+  auto mid = sample.begin() + static_cast<long>(sample.size() / 2);
+  std::nth_element(sample.begin(), mid, sample.end());
+  return *mid;
 }
 
 void ContactGrid::FindPairs(const std::vector<Item>& items, const uint32_t* collidesWith, std::vector<Candidate>& out) {
   out.clear();
-  const size_t n = items.size();
-  if (n < 2) return;
-  ChooseCellSize(items);
+  if (items.size() < 2) return;
+  // Statics never pair among themselves; they stand in a grid of their own, entered again only
+  // when one of them changes. Movers look themselves up in it, and only movers whose layers meet
+  // go through a grid of movers (bullets, which ignore each other, never do).
+  SplitItems(items, collidesWith);
+  if (!statics_.empty() && !movers_.empty()) {
+    if (!staticsValid_ || !StaticsUnchanged(items)) BuildStaticGrid(items);
+    MoversAgainstStatics(items, collidesWith, out);
+  }
+  if (meeting_.size() >= 2) MoversAmongThemselves(items, collidesWith, out);
+}
 
+void ContactGrid::SplitItems(const std::vector<Item>& items, const uint32_t* collidesWith) {
+  statics_.clear();
+  movers_.clear();
+  meeting_.clear();
+  uint32_t moverLayers = 0;
+  for (uint32_t i = 0; i < items.size(); ++i) {
+    if (items[i].body == 0) {
+      statics_.push_back(i);
+    } else {
+      movers_.push_back(i);
+      moverLayers |= 1u << items[i].layer;
+    }
+  }
+  for (const uint32_t i : movers_)
+    if (collidesWith[items[i].layer] & moverLayers) meeting_.push_back(i);
+}
+
+bool ContactGrid::StaticsUnchanged(const std::vector<Item>& items) const {
+  if (staticItems_.size() != statics_.size()) return false;
+  for (size_t k = 0; k < statics_.size(); ++k) {
+    const Item &now = items[statics_[k]], &was = staticItems_[k];
+    if (now.layer != was.layer || now.flags != was.flags || !SameBox(now.box, was.box)) return false;
+  }
+  return true;
+}
+
+void ContactGrid::BuildStaticGrid(const std::vector<Item>& items) {
+  const size_t n = statics_.size();
+  staticItems_.resize(n);
+  for (size_t k = 0; k < n; ++k) staticItems_[k] = items[statics_[k]];
+  staticsValid_ = true;
+  // Cells of about the median static: a receiver covers a few, a small mover's cell holds few
+  // entries, and a rebuild stays cheap. A mover no larger than `reach_` looks in the one cell of
+  // its lowest corner, so each static is entered from that far below its box.
+  const float cell = std::clamp(MedianSize(items, statics_), 1e-3f, 1e6f);
+  staticInverse_ = 1.0f / cell;
+  reach_ = cell * 0.25f;
+  staticLo_.resize(n);
+  staticOversized_.resize(n);
+  oversizeStatics_.clear();
+  entryCells_.clear();
+  staticEntries_.clear();
+  for (uint32_t k = 0; k < n; ++k) {
+    const Bounds& box = staticItems_[k].box;
+    const Cell lo = CellOf(box.min - Vector3(reach_), staticInverse_), hi = CellOf(box.max, staticInverse_);
+    staticLo_[k] = lo;
+    const int64_t cells = (int64_t{hi.x} - lo.x + 1) * (int64_t{hi.y} - lo.y + 1) * (int64_t{hi.z} - lo.z + 1);
+    staticOversized_[k] = cells > kMaxCellsPerItem;
+    if (staticOversized_[k]) {
+      oversizeStatics_.push_back(k);
+      continue;
+    }
+    for (int32_t x = lo.x; x <= hi.x; ++x)
+      for (int32_t y = lo.y; y <= hi.y; ++y)
+        for (int32_t z = lo.z; z <= hi.z; ++z) {
+          entryCells_.push_back({x, y, z});
+          staticEntries_.push_back({box, k, staticItems_[k].layer, staticItems_[k].flags});
+        }
+  }
+  // Open addressing on the cells: count each cell's entries, lay the cells out one after another,
+  // then place the entries.
+  const size_t m = entryCells_.size();
+  size_t slotCount = 16;
+  while (slotCount < m * 2) slotCount *= 2;
+  slotMask_ = static_cast<uint32_t>(slotCount - 1);
+  slots_.assign(slotCount, Slot{{0, 0, 0}, 0, 0});
+  for (const Cell& c : entryCells_) {
+    uint32_t i = SlotHash(c.x, c.y, c.z) & slotMask_;
+    while (slots_[i].count && !(slots_[i].cell == c)) i = (i + 1) & slotMask_;
+    slots_[i].cell = c;
+    ++slots_[i].count;
+  }
+  uint32_t at = 0;
+  for (Slot& s : slots_) {
+    s.begin = at;
+    at += s.count;
+  }
+  sortedStatics_.resize(m);
+  for (size_t e = 0; e < m; ++e) {
+    Slot& s = slots_[FindSlot(entryCells_[e])];
+    sortedStatics_[s.begin++] = staticEntries_[e];
+  }
+  for (Slot& s : slots_) s.begin -= s.count;
+}
+
+uint32_t ContactGrid::FindSlot(const Cell& c) const {
+  for (uint32_t i = SlotHash(c.x, c.y, c.z) & slotMask_;; i = (i + 1) & slotMask_) {
+    const Slot& s = slots_[i];
+    if (!s.count) return kNoSlot;
+    if (s.cell == c) return i;
+  }
+}
+
+void ContactGrid::MoversAgainstStatics(const std::vector<Item>& items, const uint32_t* collidesWith,
+                                       std::vector<Candidate>& out) {
+  auto test = [&](const Item& m, uint32_t mover, const StaticEntry& e) {
+    if (!Overlap(m.box, e.box) || !((collidesWith[m.layer] >> e.layer) & 1u) ||
+        !((m.flags | e.flags) & (kTrigger | kDynamic)))
+      return;
+    out.emplace_back(statics_[e.item], mover);
+  };
+  for (const uint32_t mover : movers_) {
+    const Item& m = items[mover];
+    const Vector3 size = m.box.max - m.box.min;
+    const Cell lo = CellOf(m.box.min, staticInverse_);
+    // (With a little to spare, so that rounding of the size cannot make a mover look smaller.)
+    if (std::max({size.x, size.y, size.z}) <= reach_ * 0.999f) {
+      // Small: every static it overlaps is entered in the cell of its lowest corner.
+      const uint32_t s = FindSlot(lo);
+      if (s != kNoSlot)
+        for (uint32_t k = slots_[s].begin, end = k + slots_[s].count; k < end; ++k) test(m, mover, sortedStatics_[k]);
+    } else {
+      const Cell hi = CellOf(m.box.max, staticInverse_);
+      const int64_t cells = (int64_t{hi.x} - lo.x + 1) * (int64_t{hi.y} - lo.y + 1) * (int64_t{hi.z} - lo.z + 1);
+      if (cells > kMaxCellsPerItem) {
+        for (uint32_t k = 0; k < staticItems_.size(); ++k) {
+          const Item& st = staticItems_[k];
+          if (staticOversized_[k]) continue;  // listed below with the oversized statics
+          test(m, mover, StaticEntry{st.box, k, st.layer, st.flags});
+        }
+      } else {
+        // A static shares every cell of the overlap of its range with the mover's: list the pair
+        // in the first of them only.
+        for (int32_t x = lo.x; x <= hi.x; ++x)
+          for (int32_t y = lo.y; y <= hi.y; ++y)
+            for (int32_t z = lo.z; z <= hi.z; ++z) {
+              const uint32_t s = FindSlot({x, y, z});
+              if (s == kNoSlot) continue;
+              for (uint32_t k = slots_[s].begin, end = k + slots_[s].count; k < end; ++k) {
+                const StaticEntry& e = sortedStatics_[k];
+                const Cell& sl = staticLo_[e.item];
+                if (std::max(lo.x, sl.x) != x || std::max(lo.y, sl.y) != y || std::max(lo.z, sl.z) != z) continue;
+                test(m, mover, e);
+              }
+            }
+      }
+    }
+    for (const uint32_t k : oversizeStatics_) {
+      const Item& st = staticItems_[k];
+      test(m, mover, StaticEntry{st.box, k, st.layer, st.flags});
+    }
+  }
+}
+
+void ContactGrid::MoversAmongThemselves(const std::vector<Item>& items, const uint32_t* collidesWith,
+                                        std::vector<Candidate>& out) {
+  // About eight times the median mover: small movers then share a cell with a few others and a
+  // larger one covers a handful of cells.
+  const float cell = std::clamp(MedianSize(items, meeting_) * 8.0f, 1e-3f, 1e6f);
+  const float inverse = 1.0f / cell;
+  const size_t n = items.size();
   lo_.resize(n);
   hi_.resize(n);
   oversize_.clear();
   entries_.clear();
-  for (uint32_t i = 0; i < n; ++i) {
-    const Cell lo = CellOf(items[i].box.min), hi = CellOf(items[i].box.max);
+  auto cellCount = [this](uint32_t i) {
+    const Cell &lo = lo_[i], &hi = hi_[i];
+    return (int64_t{hi.x} - lo.x + 1) * (int64_t{hi.y} - lo.y + 1) * (int64_t{hi.z} - lo.z + 1);
+  };
+  for (const uint32_t i : meeting_) {
+    const Cell lo = CellOf(items[i].box.min, inverse), hi = CellOf(items[i].box.max, inverse);
     lo_[i] = lo;
     hi_[i] = hi;
-    if (CellCount(i) > kMaxCellsPerItem) {
+    if (cellCount(i) > kMaxCellsPerItem) {
       oversize_.push_back(i);
       continue;
     }
@@ -78,7 +246,6 @@ void ContactGrid::FindPairs(const std::vector<Item>& items, const uint32_t* coll
       for (int32_t y = lo.y; y <= hi.y; ++y)
         for (int32_t z = lo.z; z <= hi.z; ++z) entries_.push_back({{x, y, z}, i, it.body, it.layer, it.flags});
   }
-
   // Counting sort of the entries into hash buckets.
   const size_t m = entries_.size();
   size_t bucketCount = 16;
@@ -112,12 +279,12 @@ void ContactGrid::FindPairs(const std::vector<Item>& items, const uint32_t* coll
     begin = end;
   }
 
-  // Oversized items against everything (each oversized pair once).
+  // Oversized movers against every other meeting mover (each oversized pair once).
   for (size_t k = 0; k < oversize_.size(); ++k) {
     const uint32_t big = oversize_[k];
-    for (uint32_t i = 0; i < n; ++i) {
+    for (const uint32_t i : meeting_) {
       if (i == big || !Overlap(items[big].box, items[i].box) || !Wanted(items[big], items[i], collidesWith)) continue;
-      if (i < big && CellCount(i) > kMaxCellsPerItem) continue;  // the other big one lists it
+      if (i < big && cellCount(i) > kMaxCellsPerItem) continue;  // the other big one lists it
       out.emplace_back(big, i);
     }
   }

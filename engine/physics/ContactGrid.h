@@ -1,8 +1,10 @@
 #pragma once
-// The broad phase of the contact step: a uniform grid (a spatial hash, rebuilt every step) that
-// lists the pairs of boxes that overlap and could produce a message. Suited to many small movers
-// (bullets) among receivers of about their size; items far larger than a cell (track pieces,
-// floors) are kept aside and tested against everything.
+// The broad phase of the contact step: uniform grids (spatial hashes) that list the pairs of boxes
+// that overlap and could produce a message. Static items (no body) never pair among themselves:
+// they are entered in a grid of their own, kept while none of them changes, that each mover looks
+// itself up in (a small mover in one cell). Movers whose layers meet go through a second grid,
+// rebuilt every call. Items far larger than a cell (track pieces, floors) are kept aside and
+// tested against everything.
 
 #include <cstdint>
 #include <utility>
@@ -28,12 +30,21 @@ class ContactGrid {
   /// Each pair once, in no particular order, into `out` (cleared first).
   void FindPairs(const std::vector<Item>& items, const uint32_t* collidesWith, std::vector<Candidate>& out);
 
-  /// The cell edge the last call chose.
-  float CellSize() const { return cell_; }
-
  private:
   struct Cell {
     int32_t x, y, z;
+    bool operator==(const Cell&) const = default;
+  };
+  // A cell of the static grid and where its entries lie in staticEntries_.
+  struct Slot {
+    Cell cell;
+    uint32_t begin, count;  // count 0: an empty slot
+  };
+  struct StaticEntry {
+    Bounds box;
+    uint32_t item;  // into the static list
+    uint8_t layer;
+    uint8_t flags;
   };
   struct Entry {
     Cell cell;
@@ -42,11 +53,35 @@ class ContactGrid {
     uint8_t layer;
     uint8_t flags;
   };
-  void ChooseCellSize(const std::vector<Item>& items);
-  Cell CellOf(const Vector3& p) const;
-  int64_t CellCount(uint32_t item) const;
 
-  float cell_ = 1, inverse_ = 1;
+  void SplitItems(const std::vector<Item>& items, const uint32_t* collidesWith);
+  bool StaticsUnchanged(const std::vector<Item>& items) const;
+  void BuildStaticGrid(const std::vector<Item>& items);
+  void MoversAgainstStatics(const std::vector<Item>& items, const uint32_t* collidesWith, std::vector<Candidate>& out);
+  void MoversAmongThemselves(const std::vector<Item>& items, const uint32_t* collidesWith, std::vector<Candidate>& out);
+  static constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
+  /// The slot of cell `c` in the static grid, or kNoSlot.
+  uint32_t FindSlot(const Cell& c) const;
+  float MedianSize(const std::vector<Item>& items, const std::vector<uint32_t>& which);
+  Cell CellOf(const Vector3& p, float inverse) const;
+
+  // This call's items by kind (indices into the caller's list).
+  std::vector<uint32_t> statics_, movers_, meeting_;  // meeting_: movers whose layer meets a mover's
+
+  // Statics, kept entered in their cells while none of them changes (most of a level stands still).
+  std::vector<Item> staticItems_;    // as last entered
+  std::vector<Cell> staticLo_;       // per static: the first cell of its entry range
+  std::vector<uint32_t> oversizeStatics_;  // statics covering too many cells, tested against every mover
+  std::vector<uint8_t> staticOversized_;
+  std::vector<StaticEntry> staticEntries_, sortedStatics_;
+  std::vector<Slot> slots_;
+  std::vector<Cell> entryCells_;
+  uint32_t slotMask_ = 0;
+  float staticInverse_ = 1;
+  float reach_ = 0;  // statics' entries start this far below their box: the largest small mover
+  bool staticsValid_ = false;
+
+  // Movers among themselves: a grid of their boxes, rebuilt every call.
   std::vector<float> sample_;
   std::vector<Cell> lo_, hi_;       // per item: its first and last cell
   std::vector<uint32_t> oversize_;  // items covering too many cells

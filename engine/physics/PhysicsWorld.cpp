@@ -228,10 +228,25 @@ void PhysicsWorld::Gather() {
   items_.clear();
   const size_t count = colliders_.size();
   for (size_t k = 0; k < count; ++k) {
-    // The loop waits on memory: fetch the colliders a little ahead, and their objects once the
-    // colliders are in.
-    if (k + 16 < count) __builtin_prefetch(colliders_[k + 16]);
-    if (k + 8 < count) __builtin_prefetch(colliders_[k + 8]->gameObject());
+    // The loop waits on memory: fetch ahead the colliders (their shape fields lie past the first
+    // line), then their objects and bodies, then the transforms.
+    if (k + 16 < count) {
+      const char* c = reinterpret_cast<const char*>(colliders_[k + 16]);
+      __builtin_prefetch(c);
+      __builtin_prefetch(c + 64);
+      __builtin_prefetch(c + 128);
+    }
+    if (k + 8 < count) {
+      const Collider* c = colliders_[k + 8];
+      __builtin_prefetch(c->gameObject());
+      __builtin_prefetch(reinterpret_cast<const char*>(c->gameObject()) + 64);
+      __builtin_prefetch(c->ownBody_);
+    }
+    if (k + 4 < count) {
+      const char* t = reinterpret_cast<const char*>(colliders_[k + 4]->gameObject()->transform());
+      __builtin_prefetch(t);
+      __builtin_prefetch(t + 64);
+    }
     Collider* c = colliders_[k];
     GameObject* go = c->gameObject();
     if (!c->enabled || c->IsDestroying() || !go || !go->ActiveInHierarchy()) continue;
@@ -272,14 +287,16 @@ void PhysicsWorld::Gather() {
     if (proxyOfSlot_.size() <= handle.index) proxyOfSlot_.resize(handle.index * 2 + 64, 0);
     proxyOfSlot_[handle.index] = static_cast<uint32_t>(proxies_.size()) + 1;
     const bool dynamic = body && !body->isKinematic;
-    proxies_.push_back({c, go, body, handle, go->Handle(), body ? body->Handle() : ObjectHandle{}, c->serial_, dynamic,
-                        go->transform()->Parent() == nullptr, body && body != c->ownBody_});
+    proxies_.push_back({c, go, body, handle, go->Handle(), body ? body->Handle() : ObjectHandle{}, c->serial_,
+                        go->ComponentsVersion(), dynamic, go->transform()->Parent() == nullptr,
+                        body && body != c->ownBody_});
     Bounds box = narrowphase::ShapeBounds(shape);
     box.min -= Vector3(kContactOffset * 0.5f);
     box.max += Vector3(kContactOffset * 0.5f);
     const uint8_t flags = static_cast<uint8_t>((c->isTrigger ? ContactGrid::kTrigger : 0) | (dynamic ? ContactGrid::kDynamic : 0));
     items_.push_back({box, body ? body->serial_ : 0u, static_cast<uint8_t>(go->Layer() & 31), flags});
   }
+  gatheredAt_ = ObjectTable::Changes();
 }
 
 void PhysicsWorld::FindPairs() {
@@ -364,8 +381,10 @@ uint32_t PhysicsWorld::ProxyOf(ObjectHandle h) const {
 // Dispatch.
 
 bool PhysicsWorld::SideLive(uint32_t proxy) {
-  // Only a handler can switch a side off: while none has run since the last look, it still holds.
-  if (liveAt_[proxy] == handlerCalls_ + 1) return true;
+  // Only a change the object table hears of (an object gone or marked, an activation, a collider
+  // switched) can take a side out: while there has been none since the last look, it still holds.
+  const uint64_t now = ObjectTable::Changes();
+  if (liveAt_[proxy] == now) return true;
   const Proxy& p = proxies_[proxy];
   const Collider* c = ResolveCollider(p.handle);
   if (!c) return false;
@@ -375,22 +394,42 @@ bool PhysicsWorld::SideLive(uint32_t proxy) {
   // A parent marked for destruction takes its children with it. A collider moved under such a
   // parent by a handler of this step is seen from the next step (it goes at the end of the frame).
   if (!p.rooted && !c->IsActive()) return false;
-  liveAt_[proxy] = handlerCalls_ + 1;
+  liveAt_[proxy] = now;
   return true;
 }
 
 void PhysicsWorld::Dispatch() {
-  liveAt_.assign(proxies_.size(), 0);
-  constexpr size_t kAhead = 8;
+  // Every proxy was live when gathered; while nothing has changed since, that still holds.
+  liveAt_.assign(proxies_.size(), ObjectTable::Changes() == gatheredAt_ ? gatheredAt_ : 0);
+  // Dispatch waits on memory: each side's proxy, its collider (with the receiver list) and object,
+  // then the first receiver. Ask for each a little before the one it leads to.
+  constexpr size_t kProxies = 16, kColliders = 8, kReceivers = 3;
+  const uint64_t atStart = ObjectTable::Changes();
   for (int kind = 0; kind < 4; ++kind) {
     const std::vector<Event>& list = events_[kind];
-    for (size_t k = 0; k < list.size(); ++k) {
-      // Dispatch waits on the memory of both sides' objects: ask for it a few pairs ahead.
-      if (k + kAhead < list.size()) {
-        const Event& next = list[k + kAhead];
-        for (const uint32_t side : {next.proxyA, next.proxyB}) {
-          __builtin_prefetch(proxies_[side].collider);
-          __builtin_prefetch(proxies_[side].object);
+    const size_t n = list.size();
+    for (size_t k = 0; k < n; ++k) {
+      if (k + kProxies < n) {
+        const Event& e = list[k + kProxies];
+        for (const uint32_t side : {e.proxyA, e.proxyB}) {
+          __builtin_prefetch(&proxies_[side]);
+          __builtin_prefetch(&liveAt_[side]);
+        }
+      }
+      if (k + kColliders < n) {
+        const Event& e = list[k + kColliders];
+        for (const uint32_t side : {e.proxyA, e.proxyB}) {
+          const Proxy& p = proxies_[side];
+          __builtin_prefetch(p.collider);
+          __builtin_prefetch(&p.collider->receivers_);
+          __builtin_prefetch(p.object);
+        }
+      }
+      if (k + kReceivers < n && ObjectTable::Changes() == atStart) {  // (no collider has gone since)
+        const Event& e = list[k + kReceivers];
+        for (const uint32_t side : {e.proxyA, e.proxyB}) {
+          const PhysicsReceivers& r = proxies_[side].collider->receivers_;
+          if (r.count) __builtin_prefetch(r.behaviours[0]);
         }
       }
       DeliverPair(list[k]);
@@ -403,12 +442,19 @@ void PhysicsWorld::DeliverPair(const Event& e) {
   const Proxy& a = proxies_[e.proxyA];
   const Proxy& b = proxies_[e.proxyB];
   const Solid* solid = e.kind == EventKind::CollisionEnter ? &solids_[pairs_[e.pair].solid] : nullptr;
+  const uint64_t before = ObjectTable::Changes();
+  verifiedAt_ = before;  // both sides were just found live
   DeliverSide(e.kind, a, b, solid, true);
   // The pair has started: the second side hears it unless its own object is gone or inactive
   // (the argument, the first collider, must still exist).
+  if (ObjectTable::Changes() == before) {
+    DeliverSide(e.kind, b, a, solid, false);
+    return;
+  }
   const GameObject* second = static_cast<const GameObject*>(ObjectTable::Resolve(b.objectHandle));
   if (!second || !second->ActiveInHierarchy() || !ObjectTable::Resolve(a.handle) || !ObjectTable::Resolve(b.handle))
     return;
+  verifiedAt_ = ObjectTable::Changes();
   DeliverSide(e.kind, b, a, solid, false);
 }
 
@@ -432,35 +478,46 @@ void PhysicsWorld::DeliverSide(EventKind kind, const Proxy& self, const Proxy& o
   }
   const ObjectHandle bodyObjectHandle = bodyObject ? bodyObject->Handle() : ObjectHandle{};
   const ObjectHandle bodyHandle = self.bodyHandle;
-  DeliverTo(self.object, self.objectHandle, selfCollider->receivers_, kind, other, c);
+  // Until something is added or removed anywhere, the object's components are as gathered.
+  const uint32_t version =
+      ObjectTable::Changes() == gatheredAt_ ? self.componentsVersion : self.object->ComponentsVersion();
+  DeliverTo(self.object, self.objectHandle, version, selfCollider->receivers_, kind, other, c);
   if (!bodyObject || !ObjectTable::Resolve(bodyHandle) || !ObjectTable::Resolve(bodyObjectHandle)) return;
-  DeliverTo(bodyObject, bodyObjectHandle, *bodyCache, kind, other, c);
+  DeliverTo(bodyObject, bodyObjectHandle, bodyObject->ComponentsVersion(), *bodyCache, kind, other, c);
 }
 
-void PhysicsWorld::DeliverTo(GameObject* go, ObjectHandle goHandle, PhysicsReceivers& cache, EventKind kind,
-                             const Proxy& other, Collision* collision) {
-  if (!ObjectTable::Resolve(goHandle) || !go->ActiveInHierarchy()) return;
+void PhysicsWorld::DeliverTo(GameObject* go, ObjectHandle goHandle, uint32_t componentsVersion, PhysicsReceivers& cache,
+                             EventKind kind, const Proxy& other, Collision* collision) {
+  if (ObjectTable::Changes() != verifiedAt_) {
+    if (!ObjectTable::Resolve(goHandle) || !go->ActiveInHierarchy() || !ObjectTable::Resolve(other.handle)) return;
+    verifiedAt_ = ObjectTable::Changes();
+  }
   receivers_.clear();
   const auto& list = go->Components();
-  if (cache.Refresh(*go)) {
-    for (uint32_t mask = cache.behaviourMask; mask; mask &= mask - 1) {
-      const int i = std::countr_zero(mask);
-      receivers_.emplace_back(static_cast<Behaviour*>(list[static_cast<size_t>(i)].get()), cache.components[i]);
-    }
+  if (cache.Refresh(*go, goHandle, componentsVersion)) {
+    for (uint32_t i = 0; i < cache.count; ++i) receivers_.emplace_back(cache.behaviours[i], cache.behaviours[i]->Handle());
   } else {
     for (const auto& comp : list)
       if (auto* b = dynamic_cast<Behaviour*>(comp.get())) receivers_.emplace_back(b, b->Handle());
   }
   Collider* otherCollider = other.collider;
+  // The list holds, and so do this object and the other collider, until the object table hears
+  // of a change (a handler destroying, deactivating or switching something); only then look again.
+  const uint64_t listAt = ObjectTable::Changes();
   for (const auto& receiver : receivers_) {
     // Named copies, not structured bindings: clang 14 cannot capture bindings in the lambdas below.
     Behaviour* const b = receiver.first;
     const ObjectHandle h = receiver.second;
-    // Handlers may destroy or deactivate anything, this object and the other collider included.
-    if (!ObjectTable::Resolve(goHandle) || !go->ActiveInHierarchy()) return;
-    if (!ObjectTable::Resolve(other.handle)) return;
-    if (!ObjectTable::Resolve(h) || b->IsDestroying()) continue;
-    ++handlerCalls_;
+    const uint64_t now = ObjectTable::Changes();
+    if (now != listAt) {
+      // Handlers may destroy or deactivate anything, this object and the other collider included.
+      if (now != verifiedAt_) {
+        if (!ObjectTable::Resolve(goHandle) || !go->ActiveInHierarchy() || !ObjectTable::Resolve(other.handle)) return;
+        verifiedAt_ = now;
+      }
+      if (!ObjectTable::Resolve(h)) continue;
+    }
+    if (b->IsDestroying()) continue;
     const char* hook = HookName(static_cast<int>(kind));
     switch (kind) {
       case EventKind::TriggerEnter: World::Guard(go, hook, [&] { b->OnTriggerEnter(otherCollider); }); break;
@@ -479,8 +536,9 @@ void PhysicsWorld::DeliverTo(GameObject* go, ObjectHandle goHandle, PhysicsRecei
 
 void PhysicsWorld::Prune() {
   // A pair whose collider a handler switched off must not carry on as a stay if it comes back
-  // before the next step: that is a new contact. Nothing to look at when no handler ran since
-  // the sides were found live.
+  // before the next step: that is a new contact. Nothing to look at when nothing has changed
+  // since the sides were found live.
+  if (ObjectTable::Changes() == gatheredAt_) return;
   const size_t n = pairs_.size();
   size_t kept = 0;
   for (size_t k = 0; k < n; ++k) {

@@ -102,6 +102,7 @@ class PhysicsWorld {
     Rigidbody* body;  // attached body, or nullptr
     ObjectHandle handle, objectHandle, bodyHandle;
     uint32_t serial;
+    uint32_t componentsVersion;  // of its object when gathered
     bool dynamic;
     bool rooted;        // its object had no parent when gathered
     bool bodyOnParent;  // its body sits on a parent object, which hears its messages too
@@ -130,8 +131,8 @@ class PhysicsWorld {
   bool SideLive(uint32_t proxy);
   void DeliverPair(const Event& e);
   void DeliverSide(EventKind kind, const Proxy& self, const Proxy& other, const Solid* solid, bool firstSide);
-  void DeliverTo(GameObject* go, ObjectHandle goHandle, PhysicsReceivers& cache, EventKind kind, const Proxy& other,
-                 Collision* collision);
+  void DeliverTo(GameObject* go, ObjectHandle goHandle, uint32_t componentsVersion, PhysicsReceivers& cache,
+                 EventKind kind, const Proxy& other, Collision* collision);
 
   // Run state.
   std::vector<Collider*> colliders_;
@@ -155,12 +156,13 @@ class PhysicsWorld {
   std::vector<Event> events_[4];
   std::vector<std::pair<Behaviour*, ObjectHandle>> receivers_;
   std::vector<uint32_t> proxyOfSlot_;  // by object-table slot: 1 + the proxy of this step, or 0
-  std::vector<uint64_t> liveAt_;  // per proxy: the handler count when last found live
+  std::vector<uint64_t> liveAt_;  // per proxy: ObjectTable::Changes() when last found live
+  uint64_t verifiedAt_ = 0;   // ObjectTable::Changes() when the pair being sent was last checked
+  uint64_t gatheredAt_ = 0;   // ObjectTable::Changes() when this step's proxies were gathered
   // Body of each object that has one (open addressing, kept up to date as bodies come and go).
   std::vector<std::pair<const GameObject*, Rigidbody*>> bodyMap_;
   size_t bodyMapCount_ = 0;
   uint64_t step_ = 0;
-  uint64_t handlerCalls_ = 0;
   bool running_ = false;
 };
 
