@@ -1,20 +1,26 @@
 #include "content/Content.h"
 
+#include <mutex>
+
 #include "content/shell/ShellContent.h"
 #include "content/showcase/Showcase.h"
 #include "content/sounds/Sounds.h"
 #include "content/tweendemo/TweenDemoContent.h"
+#include "engine/core/RunState.h"
 
 namespace content {
 
 void RegisterAll() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterSounds();
-  RegisterShell();
-  RegisterTweenDemo();
-  RegisterShowcase();
+  // Scene assets, templates and icons are the process's registries: filled once, before any run
+  // uses them, and never changed after, so runs on other threads only read them.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterShell();
+    RegisterTweenDemo();
+    RegisterShowcase();
+  });
+  // The sound clips are each run's own.
+  if (engine::RunState::TryCurrent()) RegisterSounds();
 }
 
 }  // namespace content

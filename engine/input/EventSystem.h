@@ -36,6 +36,8 @@ class Raycaster {
 
 class EventSystem {
  public:
+  /// The current run's event system.
+  static EventSystem& Current();
   /// Raycasters are owned by whoever adds them; remove before destroying.
   void AddRaycaster(Raycaster* raycaster);
   void RemoveRaycaster(Raycaster* raycaster);

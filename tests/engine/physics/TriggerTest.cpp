@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/runtime/Runtime.h"
 #include "tests/engine/physics/ContactFixture.h"
 
 namespace engine::testing {
@@ -272,7 +273,7 @@ TEST(Trigger, LayerMatrixSilencesPairsBothWaysAndResetsWithTheWorld) {
     Physics::IgnoreLayerCollision(32, 0);
     EXPECT_TRUE(log.Contains("between 0 and 31"));
   }
-  World next;
+  Runtime next;
   EXPECT_FALSE(Physics::GetIgnoreLayerCollision(6, 7));
 }
 

@@ -8,8 +8,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/core/World.h"
 #include "engine/physics/PhysicsSettings.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/tween/Tweens.h"
 #include "game/services/SimpleTween.h"
 #include "game/shell/ShellTweens.h"
@@ -30,7 +30,7 @@ class FixedCounter : public engine::Behaviour {
 
 class SlomoTest : public ::testing::Test {
  protected:
-  std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+  std::unique_ptr<engine::Runtime> world = std::make_unique<engine::Runtime>();
   int physicsSteps = 0;
   FixedCounter* counter = engine::GameObject::Create("Counter")->AddComponent<FixedCounter>();
 
@@ -97,9 +97,9 @@ TEST_F(SlomoTest, ARunLeftSlowedDoesNotCarryPhysicsOffIntoTheNext) {
   world.reset();
   EXPECT_TRUE(PhysicsSettings::AutoSimulation());
 
-  world = std::make_unique<engine::World>();
+  world = std::make_unique<engine::Runtime>();
   EXPECT_FLOAT_EQ(Time::TimeScale(), 1);
-  SimpleTween::Slomo(0.3f, 5);  // the new World gets its own reset
+  SimpleTween::Slomo(0.3f, 5);  // the new Runtime gets its own reset
   world.reset();
   EXPECT_TRUE(PhysicsSettings::AutoSimulation());
 }

@@ -1,9 +1,11 @@
 // The screen queue: scenes, popups, the back key, and screens that cannot be loaded.
 
 #include <string>
+
 #include <vector>
 
 #include "ShellTestSupport.h"
+#include "engine/runtime/Runtime.h"
 #include "game/shell/LoadingShield.h"
 #include "game/shell/SceneShield.h"
 
@@ -225,8 +227,7 @@ TEST_F(SceneQueueTest, AFailedPopupOpeningPutsBackWhatWasShown) {
 
 TEST_F(SceneQueueTest, AManagerMadeOnFirstUseAdoptsTheLoadedScreenAndBuildsItsShields) {
   world.reset();
-  Kelvana::ResetSingletonsForTests();
-  world = std::make_unique<engine::World>();
+  world = std::make_unique<engine::Runtime>();
   world->LoadSceneImmediate("Gameplay");  // the run started straight in the gameplay scene
   manager = SceneManager::Instance();
   ASSERT_EQ(manager->VisibleScenes().size(), 1u);
