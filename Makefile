@@ -3,11 +3,12 @@
 PACKAGES := build-essential cmake pkg-config \
   libsdl2-dev libsdl2-mixer-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 \
   libglm-dev nlohmann-json3-dev libssl-dev libcli11-dev libstb-dev \
-  libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev libbullet-dev fonts-dejavu-core
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_DIR ?= build
 TEST_DIR ?= build-test
+BENCH_DIR ?= build-bench
 PLAY_ARGS ?=
 
 .PHONY: deps build play test bench clean
@@ -22,20 +23,23 @@ deps:
 	if [ "$$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; echo "deps: not root, using sudo"; fi; \
 	$$SUDO apt-get update && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y --no-install-recommends $$missing
 
+# The game only: tests and benchmarks have their own targets and folders.
 build: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVANA_TESTS=OFF -DKELVANA_BENCH=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 play: build
 	$(BUILD_DIR)/kelvana play $(PLAY_ARGS)
 
 test: deps
-	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DKELVANA_SANITIZE=ON -DKELVANA_BENCH=OFF
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DKELVANA_SANITIZE=ON -DKELVANA_TESTS=ON -DKELVANA_BENCH=OFF
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-bench: build
-	@for b in $(BUILD_DIR)/bench/*; do echo "== $$b"; $$b; done
+bench: deps
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVANA_TESTS=OFF -DKELVANA_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	@for b in $(BENCH_DIR)/bench/*; do echo "== $$b"; $$b || exit 1; done
 
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(BENCH_DIR)

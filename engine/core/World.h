@@ -20,11 +20,6 @@ struct WorldOptions {
   uint32_t seed = 1;
 };
 
-/// The physics step, until physics keeps its state in an instance the runtime owns.
-struct FrameHooks {
-  std::function<void()> physicsStep;  // after each FixedUpdate pass
-};
-
 class World {
  public:
   /// Becomes the run current on this thread, taking over what the thread set up for its next
@@ -39,7 +34,6 @@ class World {
   static bool HasCurrent();
 
   TimeState& GetTime() { return time_; }
-  FrameHooks& Hooks() { return hooks_; }
   RunState& Run() { return *run_; }
 
   // Scenes.
@@ -140,7 +134,6 @@ class World {
   // First member: made current before anything else of the run, and gone after it.
   std::unique_ptr<RunState> run_;
   TimeState time_;
-  FrameHooks hooks_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Behaviour*> behaviours_;  // awoken behaviours, in order; compacted each frame

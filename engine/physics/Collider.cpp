@@ -5,31 +5,16 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Narrowphase.h"
-#include "engine/physics/PhysicsStep.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
-namespace {
-std::vector<Collider*>& Registry() {
-  static std::vector<Collider*> r;
-  return r;
-}
-}  // namespace
 
-const std::vector<Collider*>& Collider::All() { return Registry(); }
+const std::vector<Collider*>& Collider::All() { return PhysicsWorld::Current().Colliders(); }
 
-Collider::Collider() {
-  registryIndex_ = static_cast<long>(Registry().size());
-  Registry().push_back(this);
-}
+Collider::Collider() { PhysicsWorld::Current().Add(this); }
 
-Collider::~Collider() {
-  auto& r = Registry();
-  const size_t i = static_cast<size_t>(registryIndex_);
-  r[i] = r.back();
-  r[i]->registryIndex_ = registryIndex_;
-  r.pop_back();
-}
+Collider::~Collider() { world_->Remove(this); }
 
 bool Collider::IsActive() const {
   if (!enabled || IsDestroying() || !gameObject() || !gameObject()->ActiveInHierarchy()) return false;
@@ -39,7 +24,11 @@ bool Collider::IsActive() const {
   return true;
 }
 
-void Collider::Awake() { PhysicsStep::Install(); }
+bool Collider::HasFinitePose() const {
+  ColliderShape s;
+  WorldShape(s);
+  return narrowphase::IsFinite(s);
+}
 
 Bounds Collider::bounds() const {
   ColliderShape s;
@@ -49,22 +38,22 @@ Bounds Collider::bounds() const {
 
 Rigidbody* Collider::AttachedRigidbody() const { return gameObject() ? gameObject()->GetComponentInParent<Rigidbody>() : nullptr; }
 
-void PhysicsReceivers::Refresh(const GameObject& go) {
+bool PhysicsReceivers::Refresh(const GameObject& go) {
   const auto& list = go.Components();
-  bool same = owner == &go && signature.size() == list.size();
-  for (size_t i = 0; same && i < list.size(); ++i) same = signature[i] == list[i]->Handle();
-  if (same) return;
+  if (list.size() > kInline) return false;
+  // The same components as last time, if each remembered handle still leads to the component in
+  // its place (reading the object table only, not each component).
+  bool same = owner == &go && count == list.size();
+  for (size_t i = 0; same && i < list.size(); ++i) same = ObjectTable::Resolve(components[i]) == list[i].get();
+  if (same) return true;
   owner = &go;
-  signature.clear();
-  behaviours.clear();
-  handles.clear();
-  for (const auto& c : list) {
-    signature.push_back(c->Handle());
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-      behaviours.push_back(b);
-      handles.push_back(b->Handle());
-    }
+  count = static_cast<uint32_t>(list.size());
+  behaviourMask = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    components[i] = list[i]->Handle();
+    if (dynamic_cast<Behaviour*>(list[i].get())) behaviourMask |= 1u << i;
   }
+  return true;
 }
 
 namespace {
@@ -228,18 +217,6 @@ bool CapsuleCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit
     if (t >= 0 && t < best) best = t;
   }
   return best < Physics::Infinity && finish(best);
-}
-
-bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, bool hitTriggers) {
-  bool any = false;
-  RaycastHit h;
-  for (Collider* c : Collider::All()) {
-    if (!c->IsActive() || (c->isTrigger && !hitTriggers)) continue;
-    if (!c->Raycast(ray, maxDistance, h)) continue;
-    if (!any || h.distance < hit.distance) hit = h;
-    any = true;
-  }
-  return any;
 }
 
 }  // namespace engine

@@ -1,27 +1,22 @@
 #pragma once
 // Collider shapes, ray queries against them, and the physics switches that are not per body.
 // Pointer events use the ray queries (what lies under the finger in the 3D scene); the contact
-// step (Contacts.cpp) turns overlaps of the same colliders into trigger and collision messages.
+// step (PhysicsWorld) turns overlaps of the same colliders into trigger and collision messages.
 //
-// Contact rules (tested in tests/engine/physics/):
-// - A pair of colliders is reported only if at least one of them has a rigid body (on its own
-//   object or on the nearest parent that has one), the two bodies differ, and their layers
-//   collide in the layer matrix. Colliders of the same body never touch each other.
-// - A trigger pair (either collider isTrigger) reports OnTriggerEnter on the first physics step
-//   that finds them overlapping, OnTriggerStay on every later step while they still overlap, and
-//   OnTriggerExit on the first step that finds them apart. A body may be dynamic or kinematic.
-// - A solid pair (neither is a trigger) needs a dynamic body on one side. It reports
-//   OnCollisionEnter once when the contact starts, and a dynamic body is pushed out of what it
-//   hit and loses the velocity into it.
-// - Switching a collider off (enabled = false), deactivating or destroying its object while a pair
-//   overlaps ends the pair silently: no exit message. Switched back on, it enters again.
-// - Both objects get the message, each with the other's collider; so does the object of the
-//   attached body if it is a parent. Every Behaviour on the object receives it, enabled or not,
-//   but a deactivated or destroyed object never does. A handler may destroy, deactivate or move
-//   anything: later messages of the same step check again that both sides are still there.
+// Contact rules (the dispatch order and the rules of a handler's changes are in PhysicsWorld.h):
+// - Two colliders are in contact when their shapes are at most 0.01 units apart (triggers too).
+// - A trigger pair (either collider isTrigger) needs a body on one side (dynamic or kinematic,
+//   on the collider's own object or on the nearest parent that has one): OnTriggerEnter on the
+//   first step that finds them in contact, OnTriggerStay on every later step while they still
+//   are, OnTriggerExit on the first step that finds them apart.
+// - A solid pair (neither is a trigger) needs a dynamic body on one side: OnCollisionEnter once
+//   when the contact starts. Nothing is pushed apart.
+// - Colliders of the same body never pair, and layers that ignore each other never pair.
+// - Switching a collider off, deactivating or destroying its object ends its pairs silently.
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -34,7 +29,7 @@ class Collider;
 class GameObject;
 class Rigidbody;
 class Transform;
-class PhysicsStep;
+class PhysicsWorld;
 
 /// A half-line: origin and a unit direction.
 struct Ray {
@@ -82,15 +77,18 @@ struct ColliderShape {
   Vector3 a{0, 0, 0}, b{0, 0, 0};                       // capsule: ends of the core segment
 };
 
-/// Per-object list of the behaviours that receive physics messages, rebuilt only when the object's
-/// components change (a message is sent for thousands of pairs a step; searching every object's
-/// components each time would dominate).
+/// Which components of an object receive physics messages, remembered between messages (a message
+/// goes out for thousands of pairs a step; searching the components each time would dominate).
+/// Kept inline, so an object's first contact allocates nothing; an object with more components
+/// than fit is searched at every message instead.
 struct PhysicsReceivers {
-  std::vector<ObjectHandle> signature;  // handles of the object's components when last built
-  std::vector<Behaviour*> behaviours;
-  std::vector<ObjectHandle> handles;
+  static constexpr size_t kInline = 8;
   const GameObject* owner = nullptr;
-  void Refresh(const GameObject& go);
+  uint32_t count = 0;
+  uint32_t behaviourMask = 0;         // bit i: component i is a Behaviour
+  ObjectHandle components[kInline];  // the object's components when the list was made
+  /// Brings the list up to date with `go`; false when `go` has too many components to remember.
+  bool Refresh(const GameObject& go);
 };
 
 /// A volume on an object. Disabled colliders and colliders of inactive objects are never hit.
@@ -109,6 +107,10 @@ class Collider : public Component {
   /// Enabled, on an object active in the hierarchy, and neither it nor its object (nor a parent)
   /// marked for destruction.
   bool IsActive() const;
+  /// Order of creation in the run; never repeats within a run. Orders the messages of a step.
+  uint32_t Serial() const { return serial_; }
+  /// Whether the world shape is finite (a collider with a non-finite pose takes no part).
+  bool HasFinitePose() const;
   /// The nearest point where `ray` enters this shape within `maxDistance`, if any.
   virtual bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const = 0;
   /// The shape in world space, from the transform (position, rotation and scale).
@@ -118,19 +120,20 @@ class Collider : public Component {
   /// The body that moves this collider: on its own object or the nearest parent, else nullptr.
   Rigidbody* AttachedRigidbody() const;
 
-  /// Every collider that exists, in no particular order (inactive ones included).
+  /// Every collider of the current run, in no particular order (inactive ones included).
   static const std::vector<Collider*>& All();
 
-  void Awake() override;
 
  private:
-  friend class PhysicsStep;
+  friend class PhysicsWorld;
+  PhysicsWorld* world_ = nullptr;  // the run's physics; outlives every collider of the run
   long registryIndex_ = -1;
+  uint32_t serial_ = 0;
   // Bookkeeping of the contact step.
-  uint64_t seenStep_ = 0;  // the step that last found this collider active
-  uint32_t proxy_ = 0;     // its entry in that step
   uint64_t bodyVersion_ = 0;
-  Rigidbody* ownBody_ = nullptr;  // a body on the collider's own object (valid for bodyVersion_)
+  Rigidbody* ownBody_ = nullptr;  // a body on the collider's own object, while ownBodyHandle_ resolves
+  ObjectHandle ownBodyHandle_;
+  bool poseReported_ = false;     // its non-finite pose has been logged (until it is finite again)
   PhysicsReceivers receivers_;
 };
 
@@ -165,13 +168,24 @@ class Physics {
  public:
   static constexpr float Infinity = std::numeric_limits<float>::infinity();
   static constexpr int LayerCount = 32;
+  static constexpr uint32_t AllLayers = 0xFFFFFFFFu;
+  /// Layer 2: what pointer presses pass through (trigger volumes that must not swallow them).
+  static constexpr int IgnoreRaycastLayer = 2;
+  static constexpr uint32_t DefaultRaycastLayers = AllLayers & ~(1u << IgnoreRaycastLayer);
 
-  /// The nearest active collider along `ray`. Triggers count unless `hitTriggers` is false.
+  /// The nearest active collider along `ray` within `maxDistance` on a layer of `layerMask`;
+  /// triggers count unless `hitTriggers` is false.
+  static std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = Infinity,
+                                           uint32_t layerMask = AllLayers, bool hitTriggers = true);
+  /// Every such hit, nearest first.
+  static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Infinity,
+                                            uint32_t layerMask = AllLayers, bool hitTriggers = true);
+  /// The older form: all layers, the hit written into `hit`.
   static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Infinity, bool hitTriggers = true);
 
   /// Whether colliders on layers a and b ignore each other (no contacts, no messages). The matrix
   /// is symmetric; every pair collides at first. Like the other switches here it goes back to its
-  /// defaults when the World it was changed in shuts down.
+  /// defaults when the run it was changed in ends.
   static void IgnoreLayerCollision(int a, int b, bool ignore = true);
   static bool GetIgnoreLayerCollision(int a, int b);
   /// Acceleration of dynamic bodies that use gravity (default (0, -9.81, 0)).
@@ -179,8 +193,7 @@ class Physics {
   static void SetGravity(const Vector3& gravity);
 
   /// Runs one physics step of `step` seconds now: moves dynamic bodies, finds contacts, sends the
-  /// messages. The World does this after every FixedUpdate pass once a collider or body has woken;
-  /// call it by hand only with automatic simulation off. A call from inside a message is ignored.
+  /// messages, whatever the automatic switch says. A call from inside a message is ignored.
   static void Simulate(float step);
 };
 

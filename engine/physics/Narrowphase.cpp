@@ -165,6 +165,12 @@ Vector3 ClosestOnSegment(const Vector3& a, const Vector3& b, const Vector3& p) {
   return a + ab * std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
 }
 
+bool IsFinite(const ColliderShape& s) {
+  const auto finite = [](const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+  return finite(s.center) && finite(s.axis[0]) && finite(s.axis[1]) && finite(s.axis[2]) && finite(s.half) &&
+         std::isfinite(s.radius) && finite(s.a) && finite(s.b);
+}
+
 Bounds ShapeBounds(const ColliderShape& s) {
   switch (s.kind) {
     case Kind::Sphere:

@@ -12,6 +12,9 @@ struct Contact {
   Vector3 point{0, 0, 0};
 };
 
+/// Whether every number of the shape is finite (NaN and infinity come from broken poses).
+bool IsFinite(const ColliderShape& s);
+
 /// The world box around a shape.
 Bounds ShapeBounds(const ColliderShape& s);
 

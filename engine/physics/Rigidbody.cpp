@@ -3,34 +3,19 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/physics/PhysicsStep.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
-namespace {
-std::vector<Rigidbody*>& Registry() {
-  static std::vector<Rigidbody*> r;
-  return r;
+
+const std::vector<Rigidbody*>& Rigidbody::All() { return PhysicsWorld::Current().Bodies(); }
+
+Rigidbody::Rigidbody() { PhysicsWorld::Current().Add(this); }
+
+Rigidbody::~Rigidbody() { world_->Remove(this); }
+
+void Rigidbody::Awake() {
+  world_->MapBody(this);
 }
-}  // namespace
-
-const std::vector<Rigidbody*>& Rigidbody::All() { return Registry(); }
-
-Rigidbody::Rigidbody() {
-  registryIndex_ = static_cast<long>(Registry().size());
-  Registry().push_back(this);
-  ++PhysicsStep::bodyVersion;
-}
-
-Rigidbody::~Rigidbody() {
-  auto& r = Registry();
-  const size_t i = static_cast<size_t>(registryIndex_);
-  r[i] = r.back();
-  r[i]->registryIndex_ = registryIndex_;
-  r.pop_back();
-  ++PhysicsStep::bodyVersion;
-}
-
-void Rigidbody::Awake() { PhysicsStep::Install(); }
 
 float Rigidbody::InverseMass() const { return 1.0f / std::max(mass, 1e-7f); }
 

@@ -1,7 +1,5 @@
 #include "engine/render/SceneRaycaster.h"
 
-#include <algorithm>
-
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
@@ -13,14 +11,9 @@ void SceneRaycaster::Raycast(const Vector2& screenPoint, std::vector<RaycastResu
   if (!cam) return;
   const Ray ray = cam->ScreenPointToRay(screenPoint);
   const float reach = cam->farClipPlane - cam->nearClipPlane;
-  hits_.clear();
-  RaycastHit h;
-  for (Collider* c : Collider::All()) {
-    if (!c->IsActive() || !c->Raycast(ray, reach, h)) continue;
-    hits_.push_back({h.distance, c->gameObject(), h.point});
-  }
-  std::stable_sort(hits_.begin(), hits_.end(), [](const Hit& a, const Hit& b) { return a.distance < b.distance; });
-  for (const Hit& hit : hits_) out.push_back({hit.object, hit.point});
+  // Nearest hit only, over every layer but the one pointer presses pass through.
+  if (const auto hit = Physics::Raycast(ray, reach, Physics::DefaultRaycastLayers, true))
+    out.push_back({hit->collider->gameObject(), hit->point});
 }
 
 }  // namespace engine

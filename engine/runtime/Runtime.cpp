@@ -8,7 +8,7 @@
 #include "engine/input/EventSystem.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavAgents.h"
-#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/VirtualCamera.h"
@@ -25,6 +25,7 @@ Runtime::Runtime(WorldOptions options)
     : World(options),
       input_(RunLocal<Input>()),
       events_(RunLocal<EventSystem>()),
+      physics_(RunLocal<PhysicsWorld>()),
       tweens_(RunLocal<TweenManager>()),
       followers_(RunLocal<SplineFollowers>()),
       agents_(RunLocal<NavAgents>()),
@@ -32,9 +33,13 @@ Runtime::Runtime(WorldOptions options)
 
 Runtime::~Runtime() {
   // The subsystems must outlive the objects' teardown hooks, so the teardown happens here.
-  RunState::Scope scope(Run());
+  Scope scope(*this);
   Shutdown();
 }
+
+Runtime::Scope::Scope(Runtime& run) : state_(run.Run()), previousTweens_(TweenManager::MakeCurrent(&run.tweens_)) {}
+
+Runtime::Scope::~Scope() { TweenManager::MakeCurrent(previousTweens_); }
 
 Runtime& Runtime::Current() {
   auto* runtime = dynamic_cast<Runtime*>(&World::Current());
@@ -58,7 +63,7 @@ void Runtime::Frame(double realDeltaSeconds) {
   Canvas::SyncLayouts();
   events_.Process();
 
-  // 3. Fixed steps: FixedUpdate, then the physics step.
+  // 3. Fixed steps: FixedUpdate, then the physics step (movement, contacts and their messages).
   FixedSteps();
 
   // 4. Start, then Update; then track followers, then nav agents.
@@ -92,16 +97,17 @@ void Runtime::Frame(double realDeltaSeconds) {
 }
 
 void Runtime::FixedSteps() {
+  const TimeState& t = GetTime();
   while (BeginFixedStep()) {
     RunFixedUpdates();
-    if (Hooks().physicsStep && PhysicsSettings::AutoSimulation()) Hooks().physicsStep();
+    physics_.Step(t.fixedDeltaTime);
     EndFixedStep();
   }
 }
 
 void Runtime::Shutdown() {
   if (IsShutDown()) return;
-  RunState::Scope scope(Run());
+  Scope scope(*this);
   SendQuit();
   SettingsStore::Save();
   tweens_.Clear();

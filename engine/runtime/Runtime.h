@@ -10,6 +10,7 @@ namespace engine {
 
 class Input;
 class EventSystem;
+class PhysicsWorld;
 class TweenManager;
 class SplineFollowers;
 class NavAgents;
@@ -34,6 +35,7 @@ class Runtime : public World {
 
   Input& GetInput() { return input_; }
   EventSystem& GetEventSystem() { return events_; }
+  PhysicsWorld& Physics() { return physics_; }
   TweenManager& Tweens() { return tweens_; }
   SplineFollowers& Followers() { return followers_; }
   NavAgents& Agents() { return agents_; }
@@ -43,7 +45,18 @@ class Runtime : public World {
   /// The caller keeps it alive while it is set.
   void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
 
-  using Scope = RunState::Scope;
+  /// Makes `run` current on this thread for the scope's lifetime (scopes nest).
+  class Scope {
+   public:
+    explicit Scope(Runtime& run);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    RunState::Scope state_;
+    TweenManager* previousTweens_;
+  };
 
  private:
   void FixedSteps();
@@ -51,6 +64,7 @@ class Runtime : public World {
   // The run's own instances (in its state, where their static calls find them).
   Input& input_;
   EventSystem& events_;
+  PhysicsWorld& physics_;
   TweenManager& tweens_;
   SplineFollowers& followers_;
   NavAgents& agents_;

@@ -79,6 +79,11 @@ Self TweenControls<Self>::SetTarget(const Object* target) const {
     Log::Warning("tween: a transform tween's target is its transform");
     return Me();
   }
+  if (TweenManager::IsField(*h)) {
+    // The field lives in its owner: the tween must end with that object and no other.
+    Log::Warning("tween: a field tween's target is the owner of its field");
+    return Me();
+  }
   if (target) {
     h->target = target->Handle();
     h->flags |= TweenManager::kHasTarget;

@@ -6,28 +6,53 @@
 #include <exception>
 #include <limits>
 #include <stdexcept>
+#include <utility>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/tween/QuickEuler.h"
 
 namespace engine {
 
 namespace {
 
-// Managers in the order they were made; the last one is the current one.
-std::vector<TweenManager*>& LiveManagers() {
-  static std::vector<TweenManager*> managers;
-  return managers;
-}
+// The manager the facade uses on this thread; each manager links to the one it replaced.
+thread_local TweenManager* tCurrent = nullptr;
 
 constexpr float kToTheEnd = std::numeric_limits<float>::infinity();
 
 Quaternion AsQuaternion(const Vector4& v) { return Quaternion(v.w, v.x, v.y, v.z); }
 Vector4 AsVector4(const Quaternion& q) { return Vector4(q.x, q.y, q.z, q.w); }
 
-// What a kernel writes. Rotations, and anything unusual, share the generic kernel.
-enum class Kind : uint32_t { Generic, Value, LocalMove, LocalMoveAxis, Move, MoveAxis, Scale, ScaleAxis };
-constexpr uint32_t kKinds = 8;
+// What a kernel writes. Punches, shakes and anything unusual share the generic kernel.
+// Value kinds follow ValueForm's order, from Setter1.
+enum class Kind : uint32_t {
+  Generic,
+  Setter1,
+  Setter2,
+  Setter3,
+  Setter4,
+  Float,
+  Vector2,
+  Vector3,
+  Vector4,
+  Int,
+  LocalMove,
+  LocalMoveAxis,
+  Move,
+  MoveAxis,
+  Scale,
+  ScaleAxis,
+  LocalRotate,
+  Rotate,
+  LocalRotateAdd,
+  RotateAdd,
+};
+constexpr uint32_t kKinds = static_cast<uint32_t>(Kind::RotateAdd) + 1;
 constexpr uint32_t kEases = static_cast<uint32_t>(Ease::InOutBack) + 1;
 // Kernel 0 is the generic one; every other kind has one kernel per ease.
 constexpr uint32_t kKernelCount = 1 + (kKinds - 1) * kEases;
@@ -35,6 +60,59 @@ constexpr Kind KindOf(uint32_t kernel) {
   return kernel == 0 ? Kind::Generic : static_cast<Kind>((kernel - 1) / kEases + 1);
 }
 constexpr Ease EaseOf(uint32_t kernel) { return static_cast<Ease>(kernel == 0 ? 0 : (kernel - 1) % kEases); }
+static_assert(kKernelCount <= 256, "a kernel must fit in the top byte of the flags");
+constexpr bool IsSetterKind(Kind k) { return k >= Kind::Setter1 && k <= Kind::Setter4; }
+constexpr bool IsFieldKind(Kind k) { return k >= Kind::Float && k <= Kind::Int; }
+constexpr int LanesOf(Kind k) {
+  switch (k) {
+    case Kind::Setter1:
+    case Kind::Float:
+    case Kind::Int:
+      return 1;
+    case Kind::Setter2:
+    case Kind::Vector2:
+      return 2;
+    case Kind::Setter3:
+    case Kind::Vector3:
+      return 3;
+    default:
+      return 4;
+  }
+}
+
+// glm::mix's a·(1 − t) + b·t on the lanes a kind uses: exactly the start at 0, the end at 1.
+template <int Lanes>
+inline Vector4 MixLanes(const Vector4& a, const Vector4& b, float t) {
+  if constexpr (Lanes == 1)
+    return Vector4(a.x * (1.0f - t) + b.x * t, 0, 0, 0);
+  else
+    return glm::mix(a, b, t);
+}
+
+// Nearest integer, halves to even, as std::lrint; without its library call where the processor
+// rounds that way by itself.
+inline int RoundToInt(float x) {
+#if defined(__SSE__)
+  return _mm_cvt_ss2si(_mm_set_ss(x));
+#else
+  return static_cast<int>(std::lrint(x));
+#endif
+}
+
+// Writes one value into field storage of the given kind.
+template <Kind K>
+inline void StoreField(void* field, const Vector4& v) {
+  if constexpr (K == Kind::Float)
+    *static_cast<float*>(field) = v.x;
+  else if constexpr (K == Kind::Int)
+    *static_cast<int*>(field) = RoundToInt(v.x);
+  else if constexpr (K == Kind::Vector2)
+    *static_cast<engine::Vector2*>(field) = engine::Vector2(v);
+  else if constexpr (K == Kind::Vector3)
+    *static_cast<engine::Vector3*>(field) = engine::Vector3(v);
+  else
+    *static_cast<engine::Vector4*>(field) = v;
+}
 
 inline void PrefetchForWrite(const void* p) {
 #if defined(__GNUC__)
@@ -56,20 +134,36 @@ float RoundedUpInverse(float duration) {
 
 }  // namespace
 
-TweenManager::TweenManager() { LiveManagers().push_back(this); }
+// A manager is made and destroyed on one thread (its World's).
+TweenManager::TweenManager() : previous_(tCurrent) { tCurrent = this; }
 
 TweenManager::~TweenManager() {
   Clear();
-  auto& managers = LiveManagers();
-  managers.erase(std::remove(managers.begin(), managers.end(), this), managers.end());
+  // Managers may end in any order: unlink this one wherever it sits in the chain.
+  if (tCurrent == this) {
+    tCurrent = previous_;
+    return;
+  }
+  for (TweenManager* m = tCurrent; m; m = m->previous_)
+    if (m->previous_ == this) {
+      m->previous_ = previous_;
+      return;
+    }
 }
 
 TweenManager& TweenManager::Current() {
-  if (LiveManagers().empty()) throw std::logic_error("tweens used with no TweenManager (create a World first)");
-  return *LiveManagers().back();
+  if (!tCurrent) throw std::logic_error("tweens used with no TweenManager (create a World first)");
+  return *tCurrent;
 }
 
-bool TweenManager::HasCurrent() { return !LiveManagers().empty(); }
+bool TweenManager::HasCurrent() { return tCurrent != nullptr; }
+
+TweenManager* TweenManager::MakeCurrent(TweenManager* manager) { return std::exchange(tCurrent, manager); }
+
+std::vector<TweenPathPoint>& TweenManager::PathScratch(int count) {
+  pathScratch_.resize(static_cast<size_t>(std::max(count, 0)));
+  return pathScratch_;
+}
 
 Transform* TweenManager::TransformOf(const Hot& h) {
   if (h.property == TweenProperty::Value || h.property == TweenProperty::Sequence) return nullptr;
@@ -78,11 +172,18 @@ Transform* TweenManager::TransformOf(const Hot& h) {
 
 void TweenManager::RefreshKernel(Hot& h) {
   Kind kind = Kind::Generic;
-  if (!(h.flags & (kPath | kSequence | kAxisAdd))) {
+  if (!(h.flags & (kPath | kSequence))) {
     const bool oneAxis = h.axis >= 0;
+    const bool add = h.flags & kAxisAdd;
     switch (h.property) {
       case TweenProperty::Value:
-        kind = Kind::Value;
+        kind = static_cast<Kind>(static_cast<uint32_t>(Kind::Setter1) + static_cast<uint32_t>(h.form));
+        break;
+      case TweenProperty::LocalRotation:
+        kind = add ? Kind::LocalRotateAdd : Kind::LocalRotate;
+        break;
+      case TweenProperty::Rotation:
+        kind = add ? Kind::RotateAdd : Kind::Rotate;
         break;
       case TweenProperty::LocalPosition:
         kind = oneAxis ? Kind::LocalMoveAxis : Kind::LocalMove;
@@ -126,6 +227,7 @@ uint32_t TweenManager::Allocate(TweenProperty property) {
       hotChunks_.push_back(std::make_unique<Hot[]>(kChunkSize));
       coldChunks_.push_back(std::make_unique<Cold[]>(kChunkSize));
       setterChunks_.push_back(std::make_unique<Setter[]>(kChunkSize));
+      fields_.resize(fields_.size() + kChunkSize, nullptr);
     }
     slot = slotCount_++;
   }
@@ -169,6 +271,7 @@ void TweenManager::Release(uint32_t slot) {
   c.items.clear();
   c.path.clear();
   SetterAt(slot) = nullptr;
+  FieldAt(slot) = nullptr;
   c.getter = nullptr;
   c.onComplete = nullptr;
   c.onStepComplete = nullptr;
@@ -213,13 +316,31 @@ void TweenManager::Invoke(const TweenCallback& callback) {
 // ---------------------------------------------------------------------------------------------
 // Making tweens
 
-TweenHandle TweenManager::CreateValue(Getter getter, Setter setter, const Vector4& end, float duration) {
+TweenHandle TweenManager::CreateValue(Getter getter, Setter setter, const Vector4& end, float duration, int lanes) {
   const uint32_t slot = Allocate(TweenProperty::Value);
   SetDuration(slot, duration);
+  HotAt(slot).form = static_cast<ValueForm>(std::clamp(lanes, 1, 4) - 1);
   Cold& c = ColdAt(slot);
   c.getter = std::move(getter);
   SetterAt(slot) = std::move(setter);
   c.end = end;
+  return HandleOf(slot);
+}
+
+TweenHandle TweenManager::CreateField(const Object* owner, ValueForm form, void* field, const Vector4& end,
+                                      float duration) {
+  if (!owner || !field || form < ValueForm::Float) {
+    Log::Warning("tween of a field without storage or an owner object ignored");
+    return {};
+  }
+  const uint32_t slot = Allocate(TweenProperty::Value);
+  SetDuration(slot, duration);
+  Hot& h = HotAt(slot);
+  h.form = form;
+  h.target = owner->Handle();
+  h.flags |= kHasTarget;
+  FieldAt(slot) = field;
+  ColdAt(slot).end = end;
   return HandleOf(slot);
 }
 
@@ -321,9 +442,8 @@ void TweenManager::RunBatch(size_t& i, size_t count, float scaledDt, float unsca
   const uint32_t want = kFastWant | (Kernel << kKernelShift) | (activeHot_[j]->flags & kIgnoreTimeScale);
   const float dt = (want & kIgnoreTimeScale) ? unscaledDt : scaledDt;
 
-  if constexpr (kind == Kind::Value || kind == Kind::Generic) {
-    // Setters are game code and may change any tween, so each value is written before the next
-    // tween is looked at.
+  if constexpr (kind == Kind::Generic) {
+    // Anything unusual: written through the general path, one tween at a time.
     for (; j < count; ++j) {
       Hot& h = *activeHot_[j];
       const uint32_t flags = h.flags;
@@ -335,11 +455,51 @@ void TweenManager::RunBatch(size_t& i, size_t count, float scaledDt, float unsca
       h.position = position;
       if (flags & kReversed) t = 1.0f - t;
       i = j;  // what a throwing setter stops
-      // mix() gives exactly the start at 0 and exactly the end at 1.
-      if constexpr (kind == Kind::Generic)
-        Write(h, h.slot, EvaluateEase(h.ease, t, h.overshoot));
-      else
-        SetterAt(h.slot)(glm::mix(h.start, h.end, EvaluateEase(ease, t, h.overshoot)));
+      Write(h, h.slot, EvaluateEase(h.ease, t, h.overshoot));
+    }
+  } else if constexpr (IsFieldKind(kind)) {
+    // Field tweens write plain storage and run no game code: one tight loop. Nothing can end an
+    // object during it, so an owner found alive stays alive, and runs of one owner's tweens check
+    // it once.
+    void* const* fields = fields_.data();
+    ObjectHandle alive{};  // generation 0: matches no owner
+    for (; j < count; ++j) {
+      Hot& h = *activeHot_[j];
+      uint32_t flags = h.flags;
+      if ((flags & kMask) != want) break;
+      if (!(h.target == alive)) {
+        if (!ObjectTable::Resolve(h.target)) break;
+        alive = h.target;
+      }
+      float position = h.position + dt;
+      float t = position * h.invDuration;
+      if (!(t < 1.0f)) {
+        if (!WrapInRun(h, position)) break;
+        t = position * h.invDuration;
+        flags = h.flags;  // a yoyo turns round
+      }
+      h.position = position;
+      if (flags & kReversed) t = 1.0f - t;
+      StoreField<kind>(fields[h.slot], MixLanes<LanesOf(kind)>(h.start, h.end, EvaluateEase(ease, t, h.overshoot)));
+    }
+  } else if constexpr (IsSetterKind(kind)) {
+    // Setters are game code and may change any tween, so each value is written before the next
+    // tween is looked at; only the lanes the setter takes are worked out.
+    for (; j < count; ++j) {
+      Hot& h = *activeHot_[j];
+      const uint32_t flags = h.flags;
+      if ((flags & kMask) != want) break;
+      if ((flags & kHasTarget) && !ObjectTable::Resolve(h.target)) break;
+      float position = h.position + dt;
+      float t = position * h.invDuration;
+      if (!(t < 1.0f)) {
+        if (!WrapInRun(h, position)) break;
+        t = position * h.invDuration;
+      }
+      h.position = position;
+      if (h.flags & kReversed) t = 1.0f - t;
+      i = j;  // what a throwing setter stops
+      SetterAt(h.slot)(MixLanes<LanesOf(kind)>(h.start, h.end, EvaluateEase(ease, t, h.overshoot)));
     }
   } else {
     // Transform writes run no game code, so a block of tweens is evaluated first (no calls in
@@ -347,9 +507,12 @@ void TweenManager::RunBatch(size_t& i, size_t count, float scaledDt, float unsca
     // fetched early), then written in order. The axis kernels read the other axes when writing,
     // so two tweens of one transform still see each other.
     constexpr size_t kBlock = 32;
+    constexpr bool kRotation = kind == Kind::LocalRotate || kind == Kind::Rotate || kind == Kind::LocalRotateAdd ||
+                               kind == Kind::RotateAdd;
     struct Pending {
       Vector4 value;
       Transform* transform;
+      const Hot* hot;
       int axis;
     };
     Pending pending[kBlock];
@@ -360,27 +523,47 @@ void TweenManager::RunBatch(size_t& i, size_t count, float scaledDt, float unsca
       size_t n = 0;
       for (; j < blockEnd; ++j) {
         Hot& h = *activeHot_[j];
-        const uint32_t flags = h.flags;
-        const float position = h.position + dt;
+        float position = h.position + dt;
         float t = position * h.invDuration;
         Transform* tr;
-        if ((flags & kMask) != want || !(t < 1.0f) ||
-            !(tr = static_cast<Transform*>(ObjectTable::Resolve(h.target)))) {
+        if ((h.flags & kMask) != want || !(tr = static_cast<Transform*>(ObjectTable::Resolve(h.target))) ||
+            (!(t < 1.0f) && !WrapInRun(h, position))) {
           more = false;
           break;
         }
+        t = position * h.invDuration;
+        const uint32_t flags = h.flags;
         // Both ends of the transform: the pose at the front, and the cached-matrix state at the back
         // that every setter checks. Only a hint: a wrong guess about the layout costs nothing.
         PrefetchForWrite(&tr->LocalPosition());
         PrefetchForWrite(reinterpret_cast<const char*>(tr) + sizeof(Transform) - 1);
         h.position = position;
         if (flags & kReversed) t = 1.0f - t;
-        // mix() gives exactly the start at 0 and exactly the end at 1; all four lanes at once,
-        // the one-axis kernels use the first.
         Pending& p = pending[n++];
-        p.value = glm::mix(h.start, h.end, EvaluateEase(ease, t, h.overshoot));
+        const float eased = EvaluateEase(ease, t, h.overshoot);
+        if constexpr (kind == Kind::LocalRotateAdd || kind == Kind::RotateAdd) {
+          p.value = Vector4(Vector3(h.end) * eased, 0);  // the share of the angles to add
+        } else {
+          // mix() gives exactly the start at 0 and exactly the end at 1; all four lanes at once,
+          // the one-axis kernels use the first.
+          p.value = glm::mix(h.start, h.end, eased);
+        }
         p.transform = tr;
+        p.hot = &h;
         p.axis = h.axis;
+      }
+      if constexpr (kRotation) {
+        // Angles to rotations in a loop of their own: each is a long chain of arithmetic, and
+        // only a loop without branches lets the processor run several side by side.
+        for (size_t k = 0; k < n; ++k) {
+          Pending& p = pending[k];
+          const Quaternion q = QuickEuler(Vector3(p.value));
+          // Added rotations turn the start rotation about its own axes.
+          if constexpr (kind == Kind::LocalRotateAdd || kind == Kind::RotateAdd)
+            p.value = AsVector4(AsQuaternion(p.hot->start) * q);
+          else
+            p.value = AsVector4(q);
+        }
       }
       for (size_t k = 0; k < n; ++k) {
         const Pending& p = pending[k];
@@ -400,11 +583,15 @@ void TweenManager::RunBatch(size_t& i, size_t count, float scaledDt, float unsca
           tr->SetPosition(v);
         } else if constexpr (kind == Kind::Scale) {
           tr->SetLocalScale(Vector3(p.value));
-        } else {
-          static_assert(kind == Kind::ScaleAxis);
+        } else if constexpr (kind == Kind::ScaleAxis) {
           Vector3 v = tr->LocalScale();
           v[p.axis] = p.value.x;
           tr->SetLocalScale(v);
+        } else if constexpr (kind == Kind::LocalRotate || kind == Kind::LocalRotateAdd) {
+          tr->SetLocalRotation(AsQuaternion(p.value));
+        } else {
+          static_assert(kind == Kind::Rotate || kind == Kind::RotateAdd);
+          tr->SetRotation(AsQuaternion(p.value));
         }
       }
     }
@@ -483,6 +670,17 @@ void TweenManager::Compact() {
   activeHot_.resize(kept);
 }
 
+bool TweenManager::WrapInRun(Hot& h, float& position) {
+  if (h.flags & kOnStep) return false;
+  const Cold& c = ColdAt(h.slot);
+  if (c.loops >= 0 && c.completedLoops + 1 >= c.loops) return false;  // the last loop completes
+  const float wrapped = position - c.duration;
+  if (!(wrapped >= 0) || !(wrapped * h.invDuration < 1.0f)) return false;
+  SetCompletedLoops(h.slot, c.completedLoops + 1);
+  position = wrapped;
+  return true;
+}
+
 void TweenManager::Step(uint32_t slot, float dt) {
   Hot& h = HotAt(slot);
   if (h.flags & kHasDelay) {
@@ -559,7 +757,9 @@ bool TweenManager::Startup(uint32_t slot) {
   Vector4 current(0);
   switch (h.property) {
     case TweenProperty::Value:
-      if (c.getter) {
+      if (IsField(h)) {
+        current = ReadValue(slot);
+      } else if (c.getter) {
         current = c.getter();
         if (!Alive(slot, generation)) return false;
       }
@@ -643,7 +843,7 @@ void TweenManager::Write(Hot& h, uint32_t slot, float eased, Transform* tr) {
   const int axis = h.axis;
   switch (h.property) {
     case TweenProperty::Value:
-      SetterAt(slot)(glm::mix(h.start, h.end, eased));
+      WriteValue(h, slot, glm::mix(h.start, h.end, eased));
       break;
     case TweenProperty::LocalPosition:
       if (axis < 0) {
@@ -685,6 +885,47 @@ void TweenManager::Write(Hot& h, uint32_t slot, float eased, Transform* tr) {
         tr->SetEulerAngles(glm::mix(Vector3(h.start), Vector3(h.end), eased));
       break;
     case TweenProperty::Sequence:
+      break;
+  }
+}
+
+Vector4 TweenManager::ReadValue(uint32_t slot) {
+  const void* field = FieldAt(slot);
+  switch (HotAt(slot).form) {
+    case ValueForm::Float:
+      return Vector4(*static_cast<const float*>(field), 0, 0, 0);
+    case ValueForm::Int:
+      return Vector4(static_cast<float>(*static_cast<const int*>(field)), 0, 0, 0);
+    case ValueForm::Vector2:
+      return Vector4(*static_cast<const engine::Vector2*>(field), 0, 0);
+    case ValueForm::Vector3:
+      return Vector4(*static_cast<const engine::Vector3*>(field), 0);
+    case ValueForm::Vector4:
+      return *static_cast<const engine::Vector4*>(field);
+    default:
+      return Vector4(0);
+  }
+}
+
+void TweenManager::WriteValue(const Hot& h, uint32_t slot, const Vector4& value) {
+  switch (h.form) {
+    case ValueForm::Float:
+      StoreField<Kind::Float>(FieldAt(slot), value);
+      break;
+    case ValueForm::Int:
+      StoreField<Kind::Int>(FieldAt(slot), value);
+      break;
+    case ValueForm::Vector2:
+      StoreField<Kind::Vector2>(FieldAt(slot), value);
+      break;
+    case ValueForm::Vector3:
+      StoreField<Kind::Vector3>(FieldAt(slot), value);
+      break;
+    case ValueForm::Vector4:
+      StoreField<Kind::Vector4>(FieldAt(slot), value);
+      break;
+    default:
+      SetterAt(slot)(value);
       break;
   }
 }

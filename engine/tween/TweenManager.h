@@ -2,7 +2,9 @@
 // The tween library's engine side: pooled storage of every tween, sequence and delayed call, the
 // per-frame update, and stopping. The World owns one manager, calls Update once per frame in its
 // tween step and Clear at shutdown. Game code starts tweens through the Tweens facade
-// (engine/tween/Tweens.h) and controls them through handles (engine/tween/Tween.h).
+// (engine/tween/Tweens.h) and controls them through handles (engine/tween/Tween.h). All of a
+// run's tween state lives in its manager; the facade reaches the manager made last on its thread,
+// so a manager is made and destroyed on one thread, and runs on two threads never meet.
 //
 // Timing rules:
 // - A tween reads its start value at its first update (after its delay), not when it is made, so
@@ -16,6 +18,9 @@
 //   pause its tweens.
 // - Updating allocates nothing once the pools are warm; callbacks small enough for their inline
 //   storage (a few captured pointers) keep creation allocation-free too.
+// - Tweens update in creation order, in runs of one kind and ease through loops of their own.
+//   Field tweens are the cheapest value tweens: no call per update. A setter runs before the next
+//   tween is looked at, so a setter that changes a later tween is honoured in the same update.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +48,20 @@ enum class TweenProperty : uint8_t {
   Sequence,
 };
 
+/// How a value tween hands over its values: through a setter taking 1..4 numbers, or written
+/// straight into storage that lives as long as the tween's owner object (a field tween).
+enum class ValueForm : uint8_t {
+  Setter1,
+  Setter2,
+  Setter3,
+  Setter4,
+  Float,
+  Vector2,
+  Vector3,
+  Vector4,
+  Int,  // rounded to the nearest integer, halves to even
+};
+
 /// One segment of a punch or shake: an offset from the start value reached at `end` seconds.
 struct TweenPathPoint {
   Vector3 offset;
@@ -56,9 +75,13 @@ class TweenManager {
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;
 
-  /// The manager the Tweens facade uses: the one made last that still lives (the World's).
+  /// The manager the Tweens facade uses: the one made last on this thread that still lives (the
+  /// World's).
   static TweenManager& Current();
   static bool HasCurrent();
+  /// Makes `manager` current on this thread and returns the one that was (the runtime switches
+  /// between its runs so).
+  static TweenManager* MakeCurrent(TweenManager* manager);
 
   /// Advances scaled tweens by `scaledDt` and real-time ones by `unscaledDt`.
   void Update(float scaledDt, float unscaledDt);
@@ -68,8 +91,12 @@ class TweenManager {
   // Making tweens. The Tweens facade wraps these; they take effect on the next update.
   using Getter = SmallFunction<Vector4(), 40>;
   using Setter = SmallFunction<void(const Vector4&), 40>;
-  /// A value tween of up to four numbers, carried in a Vector4.
-  TweenHandle CreateValue(Getter getter, Setter setter, const Vector4& end, float duration);
+  /// A value tween of up to four numbers, carried in a Vector4; `lanes` of them are used.
+  TweenHandle CreateValue(Getter getter, Setter setter, const Vector4& end, float duration, int lanes = 4);
+  /// A value tween written straight into `field` (a float, int or vector as `form` says), which
+  /// must live as long as `owner`: the tween ends with the owner, and its target cannot change.
+  /// The start value is read from the field at the first update.
+  TweenHandle CreateField(const Object* owner, ValueForm form, void* field, const Vector4& end, float duration);
   /// A tween of a transform property. `axis` 0..2 drives one component only (-1: all of them).
   TweenHandle CreateTransformTween(Transform* target, TweenProperty property, const Vector3& end, float duration,
                                    int axis = -1, RotateMode mode = RotateMode::Fast);
@@ -80,6 +107,9 @@ class TweenManager {
   SequenceHandle CreateSequence();
   /// Calls `callback` after `delay` seconds, by default of real time.
   TweenHandle CreateDelayedCall(float delay, TweenCallback callback, bool ignoreTimeScale = true);
+  /// Reusable storage for the points of a path being built, sized `count`; CreatePathTween copies
+  /// them.
+  std::vector<TweenPathPoint>& PathScratch(int count);
 
   // Stopping. Each returns how many tweens it stopped. Tweens inside sequences go with their
   // sequence, except that Kill(target) also stops the ones of that target inside sequences.
@@ -148,6 +178,7 @@ class TweenManager {
     TweenProperty property = TweenProperty::Value;
     Ease ease = Ease::OutQuad;
     int8_t axis = -1;
+    ValueForm form = ValueForm::Setter4;
     uint32_t slot = kNone;  // where it lives, for the update list that holds the record itself
   };
   static_assert(sizeof(Hot) == 64, "an update reads one cache line per tween");
@@ -188,6 +219,8 @@ class TweenManager {
   const Hot& HotAt(uint32_t slot) const { return hotChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
   Cold& ColdAt(uint32_t slot) { return coldChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
   Setter& SetterAt(uint32_t slot) { return setterChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
+  void*& FieldAt(uint32_t slot) { return fields_[slot]; }
+  static bool IsField(const Hot& h) { return h.property == TweenProperty::Value && h.form >= ValueForm::Float; }
   const Cold& ColdAt(uint32_t slot) const { return coldChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
 
   /// The slot behind a handle, or nullptr when the tween has ended.
@@ -221,6 +254,10 @@ class TweenManager {
   void RunBatch(size_t& i, size_t count, float scaledDt, float unscaledDt);
   template <size_t... Kernels>
   static constexpr auto MakeBatches(std::index_sequence<Kernels...>);
+  /// Ends a loop of a tween inside its run when nothing has to hear of it (no per-loop callback,
+  /// not the last loop, one loop this frame): `position` moves back by a duration and true is
+  /// returned. Otherwise nothing changes and the full step takes the tween.
+  bool WrapInRun(Hot& h, float& position);
   void Step(uint32_t slot, float dt);
   void StepTweener(uint32_t slot, float dt);
   bool Startup(uint32_t slot);
@@ -228,6 +265,8 @@ class TweenManager {
   /// Writes the value at eased progress `eased`.
   void Write(Hot& h, uint32_t slot, float eased);
   void Write(Hot& h, uint32_t slot, float eased, Transform* tr);
+  Vector4 ReadValue(uint32_t slot);
+  void WriteValue(const Hot& h, uint32_t slot, const Vector4& value);
   Vector3 PathOffset(const Hot& h, const Cold& c, float time) const;
   /// Runs the callbacks of one update; returns false once the tween has ended.
   bool Notify(uint32_t slot, uint32_t generation, int steps, bool completed);
@@ -248,11 +287,14 @@ class TweenManager {
   std::vector<std::unique_ptr<Hot[]>> hotChunks_;
   std::vector<std::unique_ptr<Cold[]>> coldChunks_;
   std::vector<std::unique_ptr<Setter[]>> setterChunks_;  // value tweens' setters, apart and dense
+  std::vector<void*> fields_;  // field tweens' storage by slot: flat, one load in the update
   uint32_t slotCount_ = 0;
   std::vector<uint32_t> free_;
   std::vector<uint32_t> active_;  // slots to update, in creation order
   std::vector<Hot*> activeHot_;   // the same, as records: the update walks these
   bool updating_ = false;
+  std::vector<TweenPathPoint> pathScratch_;
+  TweenManager* previous_ = nullptr;  // the manager that was current on this thread before this one
 };
 
 }  // namespace engine

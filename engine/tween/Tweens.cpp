@@ -23,13 +23,6 @@ Vector3 ClampMagnitude(const Vector3& v, float length) {
   return m > length && m > 0 ? v * (length / m) : v;
 }
 
-// Scratch storage for building paths; the manager copies them into the tween's own storage.
-std::vector<TweenPathPoint>& Scratch(int count) {
-  static std::vector<TweenPathPoint> points;
-  points.resize(static_cast<size_t>(count));
-  return points;
-}
-
 int SegmentCount(int vibrato, float duration) {
   return std::max(2, static_cast<int>(static_cast<float>(vibrato) * duration));
 }
@@ -50,7 +43,7 @@ TweenHandle Punch(Transform* t, TweenProperty property, const Vector3& punch, fl
   const int n = SegmentCount(vibrato, duration);
   elasticity = std::clamp(elasticity, 0.0f, 1.0f);
   const float strength = glm::length(punch);
-  std::vector<TweenPathPoint>& points = Scratch(n);
+  std::vector<TweenPathPoint>& points = M().PathScratch(n);
   for (int i = 0; i < n; ++i) {
     const float s = strength * static_cast<float>(n - i) / static_cast<float>(n);
     Vector3 offset(0);
@@ -71,7 +64,7 @@ TweenHandle Punch(Transform* t, TweenProperty property, const Vector3& punch, fl
 TweenHandle Shake(Transform* t, TweenProperty property, float duration, float strength, int vibrato,
                   float randomness, bool snapping, bool fadeOut) {
   const int n = SegmentCount(vibrato, duration);
-  std::vector<TweenPathPoint>& points = Scratch(n);
+  std::vector<TweenPathPoint>& points = M().PathScratch(n);
   const float decrement = fadeOut ? strength / static_cast<float>(n) : 0.0f;
   float magnitude = strength;
   float angle = Random::Range(0.0f, 360.0f);

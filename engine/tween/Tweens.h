@@ -9,11 +9,14 @@
 //   Tweens::LocalMove(t, {0, 2, 0}, 0.5f).SetEase(Ease::OutBack).OnComplete([this] { Landed(); });
 //   Tweens::To([img] { return img->Color().a; }, [img](float a) { img->SetAlpha(a); }, 1.0f, 0.5f)
 //       .SetTarget(img);
+//   Tweens::ToField(img, &img->color.a, 1.0f, 0.5f);  // straight into a member of img
 //   Tweens::LocalRotate(icon, {0, 0, 360}, 1, RotateMode::LocalAxisAdd)
 //       .SetEase(Ease::Linear).SetLoops(-1);
 //   Tweens::DelayedCall(1.0f, [] { ... });  // real time: runs while the game is paused
 
+#include <cmath>
 #include <initializer_list>
+#include <type_traits>
 #include <utility>
 
 #include "engine/math/Math.h"
@@ -68,25 +71,56 @@ class Tweens {
   static TweenHandle ShakeRotation(Transform* t, float duration, float strength = 90, int vibrato = 10,
                                    float randomness = 90, bool fadeOut = true);
 
+  // Field tweens: the value is written straight into `field`, which must live as long as `owner`
+  // (a member of it, say). The tween ends with the owner and Kill(owner) finds it; the start value
+  // is read from the field at the first update. The fastest kind of value tween.
+  static TweenHandle ToField(const Object* owner, float* field, float end, float duration) {
+    return TweenManager::Current().CreateField(owner, ValueForm::Float, field, Vector4(end, 0, 0, 0), duration);
+  }
+  /// Rounded to the nearest integer at every update (halves to even).
+  static TweenHandle ToField(const Object* owner, int* field, int end, float duration) {
+    return TweenManager::Current().CreateField(owner, ValueForm::Int, field,
+                                               Vector4(static_cast<float>(end), 0, 0, 0), duration);
+  }
+  static TweenHandle ToField(const Object* owner, Vector2* field, const Vector2& end, float duration) {
+    return TweenManager::Current().CreateField(owner, ValueForm::Vector2, field, Vector4(end, 0, 0), duration);
+  }
+  static TweenHandle ToField(const Object* owner, Vector3* field, const Vector3& end, float duration) {
+    return TweenManager::Current().CreateField(owner, ValueForm::Vector3, field, Vector4(end, 0), duration);
+  }
+  /// Four components, e.g. a colour (r, g, b, a).
+  static TweenHandle ToField(const Object* owner, Vector4* field, const Vector4& end, float duration) {
+    return TweenManager::Current().CreateField(owner, ValueForm::Vector4, field, end, duration);
+  }
+
   // Value tweens: `getter` gives the start value at the first update, `setter` takes every value.
   // Give the owner with SetTarget so the tween ends with it and Kill(owner) finds it.
+  /// A getter of whole numbers makes a tween of whole numbers: each value is rounded to the
+  /// nearest integer (halves to even) before the setter sees it.
   template <class G, class S>
   static TweenHandle To(G getter, S setter, float end, float duration) {
-    return TweenManager::Current().CreateValue(
-        [g = std::move(getter)]() mutable { return Vector4(static_cast<float>(g()), 0, 0, 0); },
-        [s = std::move(setter)](const Vector4& v) mutable { s(v.x); }, Vector4(end, 0, 0, 0), duration);
+    if constexpr (std::is_integral_v<std::invoke_result_t<G&>>) {
+      return TweenManager::Current().CreateValue(
+          [g = std::move(getter)]() mutable { return Vector4(static_cast<float>(g()), 0, 0, 0); },
+          [s = std::move(setter)](const Vector4& v) mutable { s(static_cast<int>(std::lrint(v.x))); },
+          Vector4(end, 0, 0, 0), duration, 1);
+    } else {
+      return TweenManager::Current().CreateValue(
+          [g = std::move(getter)]() mutable { return Vector4(static_cast<float>(g()), 0, 0, 0); },
+          [s = std::move(setter)](const Vector4& v) mutable { s(v.x); }, Vector4(end, 0, 0, 0), duration, 1);
+    }
   }
   template <class G, class S>
   static TweenHandle To(G getter, S setter, const Vector2& end, float duration) {
     return TweenManager::Current().CreateValue(
         [g = std::move(getter)]() mutable { return Vector4(Vector2(g()), 0, 0); },
-        [s = std::move(setter)](const Vector4& v) mutable { s(Vector2(v)); }, Vector4(end, 0, 0), duration);
+        [s = std::move(setter)](const Vector4& v) mutable { s(Vector2(v)); }, Vector4(end, 0, 0), duration, 2);
   }
   template <class G, class S>
   static TweenHandle To(G getter, S setter, const Vector3& end, float duration) {
     return TweenManager::Current().CreateValue(
         [g = std::move(getter)]() mutable { return Vector4(Vector3(g()), 0); },
-        [s = std::move(setter)](const Vector4& v) mutable { s(Vector3(v)); }, Vector4(end, 0), duration);
+        [s = std::move(setter)](const Vector4& v) mutable { s(Vector3(v)); }, Vector4(end, 0), duration, 3);
   }
   /// Four components, e.g. a colour (r, g, b, a).
   template <class G, class S>
@@ -100,7 +134,7 @@ class Tweens {
   static TweenHandle Value(float from, float to, float duration, S setter) {
     return TweenManager::Current().CreateValue([from] { return Vector4(from, 0, 0, 0); },
                                                [s = std::move(setter)](const Vector4& v) mutable { s(v.x); },
-                                               Vector4(to, 0, 0, 0), duration);
+                                               Vector4(to, 0, 0, 0), duration, 1);
   }
 
   /// An empty sequence to fill with Append, Join, Insert, intervals and callbacks.

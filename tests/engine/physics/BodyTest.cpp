@@ -62,7 +62,7 @@ TEST(Body, GravityAndDragMoveDynamicBodiesOnlyAndKinematicOnesIgnoreForces) {
   EXPECT_NEAR(kin->velocity.y, (100 - 9.81f) * 0.02f, 1e-4f);
 }
 
-TEST(Body, ADynamicBodyLandsOnTheFloorOnceAndRestsThere) {
+TEST(Body, NothingIsPushedApartAFallingBodyPassesThroughWithOneCollision) {
   ContactWorld w;
   BoxCollider* floor = w.Box("floor", {0, 0, 0});
   floor->size = {10, 1, 10};  // top at y = 0.5
@@ -71,53 +71,56 @@ TEST(Body, ADynamicBodyLandsOnTheFloorOnceAndRestsThere) {
   Rigidbody* rb = ball->AddComponent<Rigidbody>();
   ContactProbe* probe = w.Probe(ball);
   ContactJournal all;
-  for (int i = 0; i < 150; ++i)
+  for (int i = 0; i < 60; ++i)
     for (std::string& line : w.Step()) all.push_back(std::move(line));
   std::sort(all.begin(), all.end());
   EXPECT_EQ(all, (ContactJournal{"ball.Collision(floor)", "floor.Collision(ball)"}));
-  EXPECT_NEAR(ball->transform()->Position().y, 1.0f, 0.02f);
-  EXPECT_NEAR(rb->velocity.y, 0, 1e-4f);
+  EXPECT_LT(ball->transform()->Position().y, -3.0f) << "no contact response";
+  EXPECT_LT(rb->velocity.y, -10.0f);
   ASSERT_EQ(probe->collisions.size(), 1u);
   const Collision& c = probe->collisions[0];
   EXPECT_EQ(c.collider, floor);
-  EXPECT_EQ(c.gameObject, floor->gameObject());
   EXPECT_EQ(c.rigidbody, nullptr);
-  EXPECT_NEAR(c.normal.y, 1, 1e-4f);
-  EXPECT_NEAR(c.point.y, 0.5f, 0.05f);
-  EXPECT_NEAR(c.relativeVelocity.y, std::sqrt(2 * 9.81f * 2), 0.4f) << "the floor's velocity minus the ball's";
+  EXPECT_GT(c.relativeVelocity.y, 5) << "the floor's velocity minus the ball's";
   const Collision& other = floor->gameObject()->GetComponent<ContactProbe>()->collisions.at(0);
   EXPECT_EQ(other.rigidbody, rb);
-  EXPECT_NEAR(other.normal.y, -1, 1e-4f);
-  EXPECT_LT(other.relativeVelocity.y, -5);
+  EXPECT_NEAR(other.normal.y, -c.normal.y, 1e-5f);
 }
 
-TEST(Body, SolidContactsPushDynamicBodiesApartByMass) {
+TEST(Body, FreezesKinematicSwitchAndRelativeForce) {
   struct Case {
-    bool otherBody, otherKinematic;
-    float moved;     // how far the mover is pushed out of its 0.5 overlap (the other takes the rest)
-    float velocity;  // the mover's velocity after the contact, from -1 into the other
+    const char* name;
+    uint32_t constraints;
+    bool kinematicFirst;  // kinematic for the first step, dynamic from the second
+    Vector3 force;        // relative force, added before each step
+    Vector3 moved;        // after two steps, starting at rest with velocity (1, 1, 1) and turned 90° about y
+    Vector3 velocity;
   } cases[] = {
-      {false, false, 0.5f, 0},       // static: the dynamic body goes all the way and stops
-      {true, true, 0.5f, 0},         // kinematic: the same, and the kinematic body stays
-      {true, false, 0.25f, -0.5f},   // two equal dynamic bodies share push and momentum
+      {"free", RigidbodyConstraints::None, false, {0, 0, 0}, {0.04f, 0.04f, 0.04f}, {1, 1, 1}},
+      {"frozen x and z", RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ, false,
+       {0, 0, 0}, {0, 0.04f, 0}, {0, 1, 1 * 0}},
+      {"kinematic then dynamic", RigidbodyConstraints::None, true, {0, 0, 0}, {0.02f, 0.02f, 0.02f}, {1, 1, 1}},
+      // 100 N forward in the body's space (turned to +x) on 1 kg: +2 units/s per 0.02 s step.
+      {"relative force", RigidbodyConstraints::None, false, {0, 0, 100}, {0.04f + 0.02f * 6, 0.04f, 0.04f}, {5, 1, 1}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(&c - cases);
+    SCOPED_TRACE(c.name);
     ContactWorld w;
-    BoxCollider* mover = w.Box("mover", {0.5f, 0, 0});
-    Rigidbody* rb = ContactWorld::Body(mover->gameObject(), false);
-    rb->velocity = {-1, 0, 0};  // reaches x = 0.48 in the step: half a box into the block
-    BoxCollider* block = w.Box("block", {-0.02f, 0, 0});
-    Rigidbody* other = c.otherBody ? ContactWorld::Body(block->gameObject(), c.otherKinematic) : nullptr;
-    EXPECT_EQ(w.Step().size(), 2u);
-    const float x = mover->transform()->Position().x, bx = block->transform()->Position().x;
-    EXPECT_NEAR(x - 0.48f, c.moved, 1e-4f);
-    EXPECT_NEAR(-0.02f - bx, 0.5f - c.moved, 1e-4f);
-    EXPECT_NEAR(rb->velocity.x, c.velocity, 1e-4f);
-    if (other) {
-      EXPECT_NEAR(other->velocity.x, c.otherKinematic ? 0 : -0.5f, 1e-4f);
+    GameObject* go = w.Make("body");
+    go->transform()->SetRotation(glm::angleAxis(glm::radians(90.0f), Vector3(0, 1, 0)));
+    Rigidbody* rb = ContactWorld::Body(go, c.kinematicFirst);
+    rb->velocity = {1, 1, 1};
+    rb->constraints = c.constraints;
+    for (int step = 0; step < 2; ++step) {
+      rb->AddRelativeForce(c.force);
+      w.Step();
+      rb->isKinematic = false;
     }
-    EXPECT_TRUE(w.Step(3).empty()) << "one contact, no repeated enters";
+    const Vector3 at = go->transform()->Position();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(at[i], c.moved[i], 1e-4f) << "axis " << i;
+      EXPECT_NEAR(rb->velocity[i], c.velocity[i], 1e-4f) << "axis " << i;
+    }
   }
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ParamName.h"
+
 using Kelvana::CSVReader;
 
 namespace {
@@ -53,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"OpeningQuoteLast", "a\nb,\"", {{"a"}}},
         FormatCase{"CommaInOpenQuoteLast", "a\n\"b,", {{"a"}}},
         FormatCase{"LineFeedInOpenQuoteLast", "a\n\"b\n", {{"a"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kelvana_test::ByNameField());
 
 TEST(CSVReader, ListIsEmptiedBetweenRowsAndFieldsCanBeMovedOut) {
   std::vector<std::string> taken;

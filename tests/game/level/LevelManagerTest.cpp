@@ -10,6 +10,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "support/ParamName.h"
+
 #include "engine/platform/Resources.h"
 #include "game/level/LevelsCommand.h"
 
@@ -145,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NoLevelColumnReportedOnTheHeader", "Name\nA\n", {}, NoColumn, 1},
         ReadCase{"ShortRowAfterGoodOnes", "Id,Level\r\n1,A\r\n2,B\r\n3\r\n", {"A", "B"}, Short, 4},
         ReadCase{"ShortRowLineCountsQuotedLineFeeds", "Id,Level\n\"multi\nline\",A\n\n", {"A"}, Short, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kelvana_test::ByNameField());
 
 TEST(CatalogueCheck, StricterThanTheGame) {
   using Kind = CatalogueError::Kind;

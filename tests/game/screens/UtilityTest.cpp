@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/ParamName.h"
+
 using Kelvana::Utility;
 
 namespace {
@@ -48,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{-123456789012345678.0, "-1.2345678901234568E+17"}, ConvertCase{1e120, "1E+30"},
         ConvertCase{std::numeric_limits<double>::quiet_NaN(), "NaN"},
         ConvertCase{std::numeric_limits<double>::infinity(), "Infinity"},
-        ConvertCase{-std::numeric_limits<double>::infinity(), "-Infinity"}));
+        ConvertCase{-std::numeric_limits<double>::infinity(), "-Infinity"}),
+    [](const auto& info) { return kelvana_test::NumberName(info.param.input); });
 
 TEST(UtilityFormat, SuffixTableIsOrdered) {
   ASSERT_EQ(Utility::format.size(), 30u);
@@ -63,6 +66,10 @@ struct TimeCase {
   const char* text;
 };
 
+std::string SecondsName(const ::testing::TestParamInfo<TimeCase>& info) {
+  return std::to_string(info.param.second) + "s";
+}
+
 class ConvertTimeTest : public ::testing::TestWithParam<TimeCase> {};
 TEST_P(ConvertTimeTest, WritesTwoUnits) { EXPECT_EQ(Utility::ConvertTime(GetParam().second), GetParam().text); }
 INSTANTIATE_TEST_SUITE_P(Table, ConvertTimeTest,
@@ -70,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ConvertTimeTest,
                                            TimeCase{61, "1m 1s"}, TimeCase{200, "3m 20s"}, TimeCase{3600, "1h "},
                                            TimeCase{3601, "1h "}, TimeCase{3660, "1h 1m"}, TimeCase{86400, "1d "},
                                            TimeCase{86459, "1d "}, TimeCase{90000, "1d 1h"},
-                                           TimeCase{86400 + 5 * 3600 + 7, "1d 5h"}));
+                                           TimeCase{86400 + 5 * 3600 + 7, "1d 5h"}),
+                         SecondsName);
 
 class ConvertTime2Test : public ::testing::TestWithParam<TimeCase> {};
 TEST_P(ConvertTime2Test, WritesClock) { EXPECT_EQ(Utility::ConvertTime2(GetParam().second), GetParam().text); }
@@ -78,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ConvertTime2Test,
                          ::testing::Values(TimeCase{0, "00:00"}, TimeCase{59, "00:59"}, TimeCase{307, "05:07"},
                                            TimeCase{3599, "59:59"}, TimeCase{3600, "01:00:00"},
                                            TimeCase{86399, "23:59:59"}, TimeCase{86400, "01:00:00:00"},
-                                           TimeCase{90061, "01:01:01:01"}, TimeCase{100 * 86400, "100:00:00:00"}));
+                                           TimeCase{90061, "01:01:01:01"}, TimeCase{100 * 86400, "100:00:00:00"}),
+                         SecondsName);
 
 // 2024-03-10 12:00:00 as wall-clock ticks.
 constexpr std::int64_t Noon = 621'355'968'000'000'000 + 1'710'072'000LL * Utility::TicksPerSecond;

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BuildSettings.h"
 #include "engine/platform/crypto/SaveCipher.h"
 #include "support/RunCommand.h"
 
@@ -23,6 +24,9 @@ namespace {
 using testsupport::Outcome;
 using testsupport::Quote;
 using testsupport::Slurp;
+
+// The pass phrase this build compiles in; `save` falls back to it without the environment.
+const std::string kPass(kelvana_build::SavePassphrase);
 
 class SaveCommandTest : public ::testing::Test {
  protected:
@@ -91,7 +95,7 @@ TEST_F(SaveCommandTest, WriteIsReadBackByShow) {
   ASSERT_EQ(write.exit, 0) << write.err;
   const std::string line = Slurp(_dir / "sub" / "save.dat");
   EXPECT_EQ(line.find_first_of("\r\n "), std::string::npos);
-  EXPECT_EQ(engine::crypto::DecryptSaveText(line, "Ruto5907").text, record);
+  EXPECT_EQ(engine::crypto::DecryptSaveText(line, kPass).text, record);
 
   const Outcome show = Save("show " + path);
   EXPECT_EQ(show.exit, 0) << show.err;
@@ -123,9 +127,9 @@ TEST_F(SaveCommandTest, ShowSaysInOneLineWhyAFileCannotBeRead) {
       {"not base64", File("a.dat", "{\"nCoins\":5}"), "not Base64"},
       {"too short", File("b.dat", good.substr(0, 64)), "too short"},
       {"damaged", File("c.dat", good.substr(0, good.size() - 4)), "wrong pass phrase or damaged"},
-      {"not a record", File("d.dat", engine::crypto::EncryptSaveText("[1]", "Ruto5907")),
+      {"not a record", File("d.dat", engine::crypto::EncryptSaveText("[1]", kPass)),
        "not a valid record (not a JSON object)"},
-      {"number beyond a double", File("e.dat", engine::crypto::EncryptSaveText(R"({"x":1e999})", "Ruto5907")),
+      {"number beyond a double", File("e.dat", engine::crypto::EncryptSaveText(R"({"x":1e999})", kPass)),
        "not a valid record (not JSON: number out of range at line 1, column 6 (at /x))"},
       {"a device", "/dev/zero", "not readable: is not a regular file"},
   };
@@ -136,7 +140,7 @@ TEST_F(SaveCommandTest, ShowSaysInOneLineWhyAFileCannotBeRead) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_NE(run.err.find(": " + c.reason + "\n"), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find("Ruto5907"), std::string::npos);
+    EXPECT_EQ(run.err.find(kPass), std::string::npos);
   }
 }
 

@@ -318,6 +318,18 @@ TEST_F(ProfileTest, AFailedWriteIsNotRetriedUntilTheNextChange) {
   EXPECT_EQ(Saved().nCoins, 78);
 }
 
+TEST_F(ProfileTest, APendingSaveIsWrittenWhenTheApplicationPausesNotWhenItResumes) {
+  Profile* profile = Profile::Instance();
+  Frame();
+  Profile::SetCoinAmount(40);
+  profile->OnApplicationPause(false);
+  EXPECT_TRUE(profile->SavePending());
+  EXPECT_EQ(Saved().nCoins, 0);
+  profile->OnApplicationPause(true);
+  EXPECT_FALSE(profile->SavePending());
+  EXPECT_EQ(Saved().nCoins, 40);
+}
+
 TEST_F(ProfileTest, APendingSaveIsWrittenAtQuitAndNothingWorksAfter) {
   Profile::Instance();
   Frame();

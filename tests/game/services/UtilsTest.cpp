@@ -84,7 +84,8 @@ TEST_P(UtilsSwitchOffTest, NoVibrationReachesThePluginOrTheEngine) {
   EXPECT_EQ(Device::DefaultVibrationCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(ApiLevels, UtilsSwitchOffTest, ::testing::Values(25, 33));
+INSTANTIATE_TEST_SUITE_P(ApiLevels, UtilsSwitchOffTest, ::testing::Values(25, 33),
+                         [](const auto& info) { return "Api" + std::to_string(info.param); });
 
 TEST_F(UtilsTest, MissingPluginStopsSetUpAndLeavesOnlyTheHeavyFallback) {
   Device::Config().utilsPluginPresent = false;

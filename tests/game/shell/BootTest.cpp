@@ -40,6 +40,27 @@ TEST_F(BootTest, InstanceOfADestroyedTypeStaysNoneWithAWarning) {
   EXPECT_EQ(log.Count("[Singleton] Instance 'Kelvana.Analytics' already destroyed. Returning null."), 2u);
 }
 
+// Quit hooks run after the quit messages and before any object goes: by then no service may be
+// handed out, though its object still stands.
+TEST_F(BootTest, AfterTheQuitMessagesInstanceIsNone) {
+  engine::Ref<Kelvana::Analytics> analytics(Kelvana::Analytics::Instance());
+  engine::Ref<Kelvana::SceneManager> scenes(Kelvana::SceneManager::Instance());
+  ASSERT_TRUE(analytics && scenes);
+  bool standing = false;
+  Kelvana::Analytics* seenAnalytics = analytics.Get();
+  Kelvana::SceneManager* seenScenes = scenes.Get();
+  world->AddQuitHook([&] {
+    standing = analytics && scenes;
+    seenAnalytics = Kelvana::Analytics::Instance();
+    seenScenes = Kelvana::SceneManager::Instance();
+  });
+  world->Shutdown();
+  EXPECT_TRUE(standing);
+  EXPECT_EQ(seenAnalytics, nullptr);
+  EXPECT_EQ(seenScenes, nullptr);
+  EXPECT_EQ(Kelvana::Analytics::Instance(), nullptr);
+}
+
 TEST_F(BootTest, BootRunsItsStatesThenEveryQueuedCallbackInOrder) {
   engine::GameObject::Create("AdsManager")->AddComponent<Kelvana::AdsManager>();
   auto* gm = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();

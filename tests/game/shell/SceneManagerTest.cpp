@@ -95,6 +95,34 @@ TEST_F(SceneQueueTest, ReloadGivesAFreshObjectAndCloseScenesTakesEveryScene) {
   EXPECT_EQ(manager->SceneNode()->ChildCount(), 0);
 }
 
+TEST_F(SceneQueueTest, CloseSceneTakesTheTopmostSceneAndNeverAPopup) {
+  SceneManager::OpenScene(SceneID::Gameplay);
+  SceneManager::OpenScene(SceneID::HomeUI);
+  SceneManager::OpenPopup(SceneID::SettingUI);
+  RunQueue();
+  engine::Ref<ProbeScene> gameplay(Screen<ProbeScene>(SceneID::Gameplay));
+  engine::Ref<ProbeScene> home(Screen<ProbeScene>(SceneID::HomeUI));
+  engine::Ref<HeldPopup> popup(Screen<HeldPopup>(SceneID::SettingUI));
+  ASSERT_TRUE(popup);
+
+  SceneManager::CloseScene(SceneID::SettingUI);  // a popup is no scene: nothing closes
+  RunQueue();
+  Frames(1);
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(popup->animatedOut, 0);
+  EXPECT_EQ(manager->VisiblePopups(), std::vector<Kelvana::Popup*>{popup.Get()});
+  EXPECT_EQ(manager->GetLoadedScene(SceneID::SettingUI), popup.Get());
+  EXPECT_EQ(manager->VisibleScenes().size(), 2u);
+
+  SceneManager::CloseScene();
+  RunQueue();
+  Frames(1);
+  EXPECT_FALSE(home);
+  ASSERT_TRUE(gameplay);
+  EXPECT_EQ(manager->VisibleScenes(), std::vector<Kelvana::Scene*>{gameplay.Get()});
+  EXPECT_EQ(manager->VisiblePopups().size(), 1u);
+}
+
 TEST_F(SceneQueueTest, ASecondPopupWaitsForTheFirstThenHidesIt) {
   HeldPopup::hold = true;
   SceneManager::OpenPopup(SceneID::SettingUI);
@@ -228,14 +256,24 @@ TEST_F(SceneQueueTest, AFailedPopupOpeningPutsBackWhatWasShown) {
 TEST_F(SceneQueueTest, AManagerMadeOnFirstUseAdoptsTheLoadedScreenAndBuildsItsShields) {
   world.reset();
   world = std::make_unique<engine::Runtime>();
-  world->LoadSceneImmediate("Gameplay");  // the run started straight in the gameplay scene
+  // The run started straight in the gameplay scene, with a popup loaded beside it.
+  world->LoadSceneImmediate("Gameplay");
+  world->LoadSceneAsync("SettingUI");
+  Frames(1);
   manager = SceneManager::Instance();
   ASSERT_EQ(manager->VisibleScenes().size(), 1u);
+  ASSERT_EQ(manager->VisiblePopups().size(), 1u);
   engine::Ref<Kelvana::Scene> gameplay(manager->VisibleScenes()[0]);
+  engine::Ref<Kelvana::Popup> setting(manager->VisiblePopups()[0]);
   EXPECT_EQ(gameplay->ID(), SceneID::Gameplay);
+  EXPECT_EQ(setting->ID(), SceneID::SettingUI);
+  EXPECT_EQ(gameplay->transform()->Parent(), manager->SceneNode());
+  EXPECT_EQ(setting->transform()->Parent(), manager->PopupNode());
   Frames(3);
   EXPECT_TRUE(gameplay);
+  EXPECT_TRUE(setting);
   EXPECT_EQ(world->GetSceneByName("Gameplay"), nullptr);
+  EXPECT_EQ(world->GetSceneByName("SettingUI"), nullptr);
 
   ASSERT_TRUE(manager->popupShield);
   ASSERT_TRUE(manager->loadingShield);

@@ -48,6 +48,26 @@ TEST_F(ShieldTest, TheLastOfHideAndShowWins) {
   EXPECT_FLOAT_EQ(shield->image->color.a, 0.0f);
 }
 
+// A Show that ended the fade-out instead of cancelling it would flash the shield to transparent.
+TEST_F(ShieldTest, ShowDuringAFadeOutFadesOnFromWhereItIs) {
+  Kelvana::SceneShield* shield = MakeShield();
+  shield->Show(0.8f);
+  Frames(40);
+  shield->Hide();
+  Frames(10);
+  const float partway = shield->image->color.a;
+  ASSERT_GT(partway, 0.1f);
+  ASSERT_LT(partway, 0.8f);
+  shield->Show(0.8f);
+  EXPECT_TRUE(shield->gameObject()->ActiveSelf());
+  EXPECT_FLOAT_EQ(shield->image->color.a, partway);
+  Frames(1);
+  EXPECT_GT(shield->image->color.a, partway);
+  Frames(40);
+  EXPECT_TRUE(shield->gameObject()->ActiveSelf());
+  EXPECT_FLOAT_EQ(shield->image->color.a, 0.8f);
+}
+
 TEST_F(ShieldTest, AGameWideStopSparesTheShellsFades) {
   Kelvana::SceneShield* shield = MakeShield();
   bool shown = false;
@@ -172,6 +192,32 @@ TEST_F(PopupAnimationTest, AFlightEndsExactlyOnItsMarksWhateverTheFrameTimes) {
   EXPECT_EQ(FinalPose::panelPosition, engine::Vector3(0, -2000, 0));
 }
 
+// Fast at the start of the way in and slowing into place, on the smoothed frame time: one long
+// frame after steady ones moves the flight by the smoothed step, not the raw one.
+TEST_F(PopupAnimationTest, AFlightEasesOnTheSmoothedFrameTime) {
+  RegisterPopup<Kelvana::PopupFlyingAnimation>([](Kelvana::PopupFlyingAnimation& a, engine::Transform* panel) {
+    a.target = panel;
+    a.from = {0, -2000};
+    a.to = {0, 40};
+    a.duration = 0.5f;
+  });
+  Frames(10);  // steady frames: the smoothed time equals the raw one
+  SceneManager::OpenPopup(SceneID::GiftCodeHomeUI);
+  Frames(2);
+  auto* flight = Opened()->gameObject()->GetComponent<Kelvana::PopupFlyingAnimation>();
+  ASSERT_TRUE(flight->Enabled());
+  const float before = flight->Time();
+  ASSERT_LT(before, 0.1f);
+
+  world->Frame(0.1);
+  const float smoothStep = 1.0f / 60 + (0.1f - 1.0f / 60) * 0.2f;
+  const float t = before + smoothStep;
+  EXPECT_NEAR(flight->Time(), t, 1e-4);
+  const float u = 1.0f - t / 0.5f;
+  const float y = 40 + (-2000 - 40) * u * u;
+  EXPECT_NEAR(Opened()->transform()->GetChild(0)->LocalPosition().y, y, 0.5f);
+}
+
 TEST_F(PopupAnimationTest, APoppingPopupStartsAndEndsAtScaleZero) {
   RegisterPopup<Kelvana::PopupPoppingAnimation>([](Kelvana::PopupPoppingAnimation&, engine::Transform*) {});
   SceneManager::OpenPopup(SceneID::GiftCodeHomeUI);
@@ -186,8 +232,16 @@ TEST_F(PopupAnimationTest, APoppingPopupStartsAndEndsAtScaleZero) {
   EXPECT_TRUE(overshot);
   EXPECT_EQ(t->LocalScale(), engine::Vector3(1, 1, 1));
 
+  // The way out first swells a little, then shrinks to nothing.
+  engine::Ref<engine::Transform> popup(t);
+  bool swelled = false;
   SceneManager::ClosePopup();
-  EXPECT_LT(RunQueue(), 30);
+  for (int i = 0; i < 30 && Pending(); ++i) {
+    Frames(1);
+    swelled = swelled || (popup && popup->LocalScale().x > 1.01f);
+  }
+  EXPECT_FALSE(Pending());
+  EXPECT_TRUE(swelled);
   Frames(1);
   EXPECT_EQ(FinalPose::scale, engine::Vector3(0, 0, 0));
 }

@@ -1,0 +1,535 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/RunState.h"
+#include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+namespace {
+
+// Shapes at most this far apart are in contact (neighbours one unit apart on a one-unit grid
+// touch); the same for triggers and solid pairs.
+constexpr float kContactOffset = 0.01f;
+
+// Least significant digit first, 11 bits a pass; passes where every key has the same digit are
+// skipped.
+void RadixSort(std::vector<uint64_t>& keys, std::vector<uint32_t>& values, std::vector<uint64_t>& keysTmp,
+               std::vector<uint32_t>& valuesTmp) {
+  constexpr int kBits = 11, kRadix = 1 << kBits, kPasses = 6;
+  const size_t n = keys.size();
+  if (n < 2) return;
+  keysTmp.resize(n);
+  valuesTmp.resize(n);
+  uint32_t hist[kPasses][kRadix] = {};
+  for (const uint64_t k : keys)
+    for (int p = 0; p < kPasses; ++p) ++hist[p][(k >> (p * kBits)) & (kRadix - 1)];
+  for (int p = 0; p < kPasses; ++p) {
+    uint32_t* h = hist[p];
+    if (h[(keys[0] >> (p * kBits)) & (kRadix - 1)] == n) continue;
+    uint32_t sum = 0;
+    for (int d = 0; d < kRadix; ++d) {
+      const uint32_t c = h[d];
+      h[d] = sum;
+      sum += c;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t at = h[(keys[i] >> (p * kBits)) & (kRadix - 1)]++;
+      keysTmp[at] = keys[i];
+      valuesTmp[at] = values[i];
+    }
+    keys.swap(keysTmp);
+    values.swap(valuesTmp);
+  }
+}
+
+Collider* ResolveCollider(ObjectHandle h) { return static_cast<Collider*>(ObjectTable::Resolve(h)); }
+
+const char* HookName(int kind) {
+  static constexpr const char* kNames[] = {"OnTriggerEnter", "OnTriggerStay", "OnCollisionEnter", "OnTriggerExit"};
+  return kNames[kind];
+}
+
+}  // namespace
+
+namespace {
+thread_local PhysicsWorld* current = nullptr;
+}  // namespace
+
+PhysicsWorld& PhysicsWorld::Current() { return current ? *current : RunLocal<PhysicsWorld>(); }
+
+void PhysicsWorld::SetCurrent(PhysicsWorld* world) { current = world; }
+
+PhysicsWorld::PhysicsWorld() { ResetRun(); }
+
+void PhysicsWorld::ResetRun() {
+  std::fill(std::begin(collidesWith_), std::end(collidesWith_), 0xFFFFFFFFu);
+  gravity_ = {0, -9.81f, 0};
+  autoSimulation_ = true;
+  nextSerial_ = 1;
+  previous_.clear();
+  pairs_.clear();
+  for (const Proxy& p : proxies_) proxyOfSlot_[p.handle.index] = 0;
+  proxies_.clear();
+  for (auto& list : events_) list.clear();
+}
+
+void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
+  const uint32_t ba = 1u << b, bb = 1u << a;
+  if (collide) {
+    collidesWith_[a] |= ba;
+    collidesWith_[b] |= bb;
+  } else {
+    collidesWith_[a] &= ~ba;
+    collidesWith_[b] &= ~bb;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Membership.
+
+void PhysicsWorld::Add(Collider* c) {
+  c->world_ = this;
+  c->serial_ = nextSerial_++;
+  c->registryIndex_ = static_cast<long>(colliders_.size());
+  colliders_.push_back(c);
+}
+
+void PhysicsWorld::Remove(Collider* c) {
+  const size_t i = static_cast<size_t>(c->registryIndex_);
+  colliders_[i] = colliders_.back();
+  colliders_[i]->registryIndex_ = c->registryIndex_;
+  colliders_.pop_back();
+}
+
+void PhysicsWorld::Add(Rigidbody* rb) {
+  rb->world_ = this;
+  rb->serial_ = nextSerial_++;
+  rb->registryIndex_ = static_cast<long>(bodies_.size());
+  bodies_.push_back(rb);
+}
+
+void PhysicsWorld::Remove(Rigidbody* rb) {
+  const size_t i = static_cast<size_t>(rb->registryIndex_);
+  bodies_[i] = bodies_.back();
+  bodies_[i]->registryIndex_ = rb->registryIndex_;
+  bodies_.pop_back();
+  UnmapBody(rb);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The step.
+
+void PhysicsWorld::Step(float step) {
+  if (autoSimulation_) Simulate(step);
+}
+
+void PhysicsWorld::Simulate(float step) {
+  if (running_) return;
+  running_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{running_};
+  ++step_;
+  Integrate(step);
+  Gather();
+  FindPairs();
+  SortPairs();
+  Compare();
+  Dispatch();
+  Prune();
+  previous_.swap(pairs_);
+}
+
+void PhysicsWorld::Integrate(float step) {
+  for (Rigidbody* rb : bodies_) {
+    const Vector3 pushed = rb->pendingAcceleration_;
+    rb->pendingAcceleration_ = {0, 0, 0};
+    GameObject* go = rb->gameObject();
+    if (rb->isKinematic || rb->IsDestroying() || !go || !go->ActiveInHierarchy()) continue;
+    Vector3 v = rb->velocity + ((rb->useGravity ? gravity_ : Vector3(0)) + pushed) * step;
+    if (rb->drag > 0) v *= std::max(0.0f, 1.0f - rb->drag * step);
+    Vector3 w = rb->angularVelocity;
+    for (int axis = 0; axis < 3; ++axis) {
+      if (rb->constraints & (RigidbodyConstraints::FreezePositionX << axis)) v[axis] = 0;
+      if (rb->constraints & (RigidbodyConstraints::FreezeRotationX << axis)) w[axis] = 0;
+    }
+    rb->velocity = v;
+    rb->angularVelocity = w;
+    Transform* t = go->transform();
+    if (v.x != 0 || v.y != 0 || v.z != 0) t->SetPosition(t->Position() + v * step);
+    const float turn = glm::length(w) * step;
+    if (turn > 0) t->SetRotation(glm::angleAxis(turn, glm::normalize(w)) * t->Rotation());
+  }
+}
+
+namespace {
+size_t BodySlot(const GameObject* go, size_t mask) {
+  return (reinterpret_cast<uintptr_t>(go) >> 4) * 0x9E3779B97F4A7C15ull & mask;
+}
+}  // namespace
+
+void PhysicsWorld::MapBody(Rigidbody* rb) {
+  GameObject* go = rb->gameObject();
+  if (!go || rb->mappedObject_) return;
+  if ((bodyMapCount_ + 1) * 2 > bodyMap_.size()) {
+    // Grow and re-enter everything (only when the number of bodies reaches a new high).
+    std::vector<std::pair<const GameObject*, Rigidbody*>> old;
+    old.swap(bodyMap_);
+    bodyMap_.assign(std::max<size_t>(64, old.size() * 2), {nullptr, nullptr});
+    bodyMapCount_ = 0;
+    for (const auto& [g, body] : old)
+      if (g) InsertBody(g, body);
+  }
+  InsertBody(go, rb);
+  rb->mappedObject_ = go;
+  ++bodyAdded_;
+}
+
+void PhysicsWorld::InsertBody(const GameObject* go, Rigidbody* rb) {
+  const size_t mask = bodyMap_.size() - 1;
+  size_t i = BodySlot(go, mask);
+  while (bodyMap_[i].first && bodyMap_[i].first != go) i = (i + 1) & mask;
+  if (bodyMap_[i].first) return;  // an object has one body; a second one is not looked up
+  bodyMap_[i] = {go, rb};
+  ++bodyMapCount_;
+}
+
+void PhysicsWorld::UnmapBody(Rigidbody* rb) {
+  if (!rb->mappedObject_ || bodyMap_.empty()) return;
+  const size_t mask = bodyMap_.size() - 1;
+  size_t i = BodySlot(rb->mappedObject_, mask);
+  while (bodyMap_[i].first && bodyMap_[i].second != rb) i = (i + 1) & mask;
+  rb->mappedObject_ = nullptr;
+  if (!bodyMap_[i].first) return;
+  // Backward-shift deletion keeps every probe chain unbroken without tombstones.
+  bodyMap_[i] = {nullptr, nullptr};
+  --bodyMapCount_;
+  for (size_t j = (i + 1) & mask; bodyMap_[j].first; j = (j + 1) & mask) {
+    const size_t home = BodySlot(bodyMap_[j].first, mask);
+    if (((j - home) & mask) >= ((j - i) & mask)) {
+      bodyMap_[i] = bodyMap_[j];
+      bodyMap_[j] = {nullptr, nullptr};
+      i = j;
+    }
+  }
+}
+
+Rigidbody* PhysicsWorld::FindBody(const GameObject* go) const {
+  if (bodyMap_.empty()) return nullptr;
+  const size_t mask = bodyMap_.size() - 1;
+  for (size_t i = BodySlot(go, mask);; i = (i + 1) & mask) {
+    if (bodyMap_[i].first == go) return bodyMap_[i].second;
+    if (!bodyMap_[i].first) return nullptr;
+  }
+}
+
+void PhysicsWorld::Gather() {
+  for (const Proxy& p : proxies_) proxyOfSlot_[p.handle.index] = 0;
+  proxies_.clear();
+  shapes_.clear();
+  items_.clear();
+  const size_t count = colliders_.size();
+  for (size_t k = 0; k < count; ++k) {
+    // The loop waits on memory: fetch the colliders a little ahead, and their objects once the
+    // colliders are in.
+    if (k + 16 < count) __builtin_prefetch(colliders_[k + 16]);
+    if (k + 8 < count) __builtin_prefetch(colliders_[k + 8]->gameObject());
+    Collider* c = colliders_[k];
+    GameObject* go = c->gameObject();
+    if (!c->enabled || c->IsDestroying() || !go || !go->ActiveInHierarchy()) continue;
+    // The body on the collider's own object, looked up again only once it has gone, or while
+    // there is none and bodies have been added since.
+    if (c->ownBody_ ? !ObjectTable::Resolve(c->ownBodyHandle_) : c->bodyVersion_ != bodyAdded_) {
+      c->ownBody_ = FindBody(go);
+      c->ownBodyHandle_ = c->ownBody_ ? c->ownBody_->Handle() : ObjectHandle{};
+      c->bodyVersion_ = bodyAdded_;
+    }
+    // One walk up the hierarchy: a parent marked for destruction takes the collider with it, and
+    // without a body of its own the collider moves with the nearest parent's.
+    Rigidbody* body = c->ownBody_;
+    bool dying = false;
+    for (const Transform* t = go->transform(); t; t = t->Parent()) {
+      const GameObject* g = t->gameObject();
+      if (g->IsDestroying()) {
+        dying = true;
+        break;
+      }
+      if (!body && g != go) body = FindBody(g);
+    }
+    if (dying) continue;
+    if (body && body->IsDestroying()) body = nullptr;
+    ColliderShape& shape = shapes_.emplace_back();
+    c->WorldShape(shape);
+    if (!narrowphase::IsFinite(shape)) {
+      shapes_.pop_back();
+      if (!c->poseReported_)
+        Log::Warning("Physics: the collider on '" + go->Name() +
+                     "' has a non-finite position, rotation or scale; it takes no part in contacts until its pose is "
+                     "finite again.");
+      c->poseReported_ = true;
+      continue;
+    }
+    c->poseReported_ = false;
+    const ObjectHandle handle = c->Handle();
+    if (proxyOfSlot_.size() <= handle.index) proxyOfSlot_.resize(handle.index * 2 + 64, 0);
+    proxyOfSlot_[handle.index] = static_cast<uint32_t>(proxies_.size()) + 1;
+    const bool dynamic = body && !body->isKinematic;
+    proxies_.push_back({c, go, body, handle, go->Handle(), body ? body->Handle() : ObjectHandle{}, c->serial_, dynamic,
+                        go->transform()->Parent() == nullptr, body && body != c->ownBody_});
+    Bounds box = narrowphase::ShapeBounds(shape);
+    box.min -= Vector3(kContactOffset * 0.5f);
+    box.max += Vector3(kContactOffset * 0.5f);
+    const uint8_t flags = static_cast<uint8_t>((c->isTrigger ? ContactGrid::kTrigger : 0) | (dynamic ? ContactGrid::kDynamic : 0));
+    items_.push_back({box, body ? body->serial_ : 0u, static_cast<uint8_t>(go->Layer() & 31), flags});
+  }
+}
+
+void PhysicsWorld::FindPairs() {
+  pairs_.clear();
+  solids_.clear();
+  grid_.FindPairs(items_, collidesWith_, candidates_);
+  for (const auto& [i, j] : candidates_) {
+    const bool iFirst = proxies_[i].serial < proxies_[j].serial;  // proxies are in registry order, not serial order
+    const uint32_t a = iFirst ? i : j, b = iFirst ? j : i;
+    const bool trigger = (items_[a].flags | items_[b].flags) & ContactGrid::kTrigger;
+    Solid solid;
+    if (!narrowphase::Collide(shapes_[a], shapes_[b], kContactOffset, solid.contact)) continue;
+    const Proxy& pa = proxies_[a];
+    const Proxy& pb = proxies_[b];
+    uint32_t solidIndex = 0;
+    if (!trigger) {
+      solid.velocityA = pa.body ? pa.body->velocity : Vector3(0);
+      solid.velocityB = pb.body ? pb.body->velocity : Vector3(0);
+      solidIndex = static_cast<uint32_t>(solids_.size());
+      solids_.push_back(solid);
+    }
+    pairs_.push_back({(uint64_t{pa.serial} << 32) | pb.serial, a, b, solidIndex, pa.handle, pb.handle, trigger});
+  }
+}
+
+void PhysicsWorld::SortPairs() {
+  const size_t n = pairs_.size();
+  keys_.resize(n);
+  order_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    keys_[i] = pairs_[i].key;
+    order_[i] = static_cast<uint32_t>(i);
+  }
+  RadixSort(keys_, order_, keysTmp_, orderTmp_);
+  pairsTmp_.resize(n);
+  for (size_t i = 0; i < n; ++i) pairsTmp_[i] = pairs_[order_[i]];
+  pairs_.swap(pairsTmp_);
+}
+
+void PhysicsWorld::Compare() {
+  for (auto& list : events_) list.clear();
+  auto add = [this](EventKind kind, size_t pair, uint32_t a, uint32_t b) {
+    events_[static_cast<int>(kind)].push_back({kind, static_cast<uint32_t>(pair), a, b});
+  };
+  auto began = [&](size_t j) {
+    add(pairs_[j].trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, j, pairs_[j].proxyA, pairs_[j].proxyB);
+  };
+  auto ended = [&](size_t i) {
+    const Pair& p = previous_[i];
+    if (!p.trigger) return;
+    // Both found by this step: they moved apart. Otherwise one was switched off, deactivated or
+    // destroyed, which ends the pair without a message.
+    const uint32_t a = ProxyOf(p.a), b = ProxyOf(p.b);
+    if (a == kNoProxy || b == kNoProxy) return;
+    add(EventKind::TriggerExit, i, a, b);
+  };
+  size_t i = 0, j = 0;
+  const size_t np = previous_.size(), nc = pairs_.size();
+  while (i < np || j < nc) {
+    if (j == nc || (i < np && previous_[i].key < pairs_[j].key)) {
+      ended(i++);
+    } else if (i == np || pairs_[j].key < previous_[i].key) {
+      began(j++);
+    } else {
+      const bool sameKind = previous_[i].trigger == pairs_[j].trigger;
+      if (!sameKind) ended(i);
+      if (!sameKind) began(j);
+      else if (pairs_[j].trigger) add(EventKind::TriggerStay, j, pairs_[j].proxyA, pairs_[j].proxyB);
+      ++i;
+      ++j;
+    }
+  }
+}
+
+uint32_t PhysicsWorld::ProxyOf(ObjectHandle h) const {
+  if (h.index >= proxyOfSlot_.size() || proxyOfSlot_[h.index] == 0) return kNoProxy;
+  const uint32_t proxy = proxyOfSlot_[h.index] - 1;
+  return proxies_[proxy].handle == h ? proxy : kNoProxy;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dispatch.
+
+bool PhysicsWorld::SideLive(uint32_t proxy) {
+  // Only a handler can switch a side off: while none has run since the last look, it still holds.
+  if (liveAt_[proxy] == handlerCalls_ + 1) return true;
+  const Proxy& p = proxies_[proxy];
+  const Collider* c = ResolveCollider(p.handle);
+  if (!c) return false;
+  // The proxy knows the object, so the collider's and the object's flags load side by side.
+  const GameObject* go = p.object;
+  if (!c->enabled || c->IsDestroying() || !go->ActiveInHierarchy() || go->IsDestroying()) return false;
+  // A parent marked for destruction takes its children with it. A collider moved under such a
+  // parent by a handler of this step is seen from the next step (it goes at the end of the frame).
+  if (!p.rooted && !c->IsActive()) return false;
+  liveAt_[proxy] = handlerCalls_ + 1;
+  return true;
+}
+
+void PhysicsWorld::Dispatch() {
+  liveAt_.assign(proxies_.size(), 0);
+  constexpr size_t kAhead = 8;
+  for (int kind = 0; kind < 4; ++kind) {
+    const std::vector<Event>& list = events_[kind];
+    for (size_t k = 0; k < list.size(); ++k) {
+      // Dispatch waits on the memory of both sides' objects: ask for it a few pairs ahead.
+      if (k + kAhead < list.size()) {
+        const Event& next = list[k + kAhead];
+        for (const uint32_t side : {next.proxyA, next.proxyB}) {
+          __builtin_prefetch(proxies_[side].collider);
+          __builtin_prefetch(proxies_[side].object);
+        }
+      }
+      DeliverPair(list[k]);
+    }
+  }
+}
+
+void PhysicsWorld::DeliverPair(const Event& e) {
+  if (!SideLive(e.proxyA) || !SideLive(e.proxyB)) return;
+  const Proxy& a = proxies_[e.proxyA];
+  const Proxy& b = proxies_[e.proxyB];
+  const Solid* solid = e.kind == EventKind::CollisionEnter ? &solids_[pairs_[e.pair].solid] : nullptr;
+  DeliverSide(e.kind, a, b, solid, true);
+  // The pair has started: the second side hears it unless its own object is gone or inactive
+  // (the argument, the first collider, must still exist).
+  const GameObject* second = static_cast<const GameObject*>(ObjectTable::Resolve(b.objectHandle));
+  if (!second || !second->ActiveInHierarchy() || !ObjectTable::Resolve(a.handle) || !ObjectTable::Resolve(b.handle))
+    return;
+  DeliverSide(e.kind, b, a, solid, false);
+}
+
+void PhysicsWorld::DeliverSide(EventKind kind, const Proxy& self, const Proxy& other, const Solid* solid,
+                               bool firstSide) {
+  Collision collision;
+  Collision* c = nullptr;
+  if (solid) {
+    c = &collision;
+    collision.point = solid->contact.point;
+    collision.normal = firstSide ? solid->contact.normal : -solid->contact.normal;
+    collision.relativeVelocity = firstSide ? solid->velocityB - solid->velocityA : solid->velocityA - solid->velocityB;
+  }
+  Collider* selfCollider = self.collider;
+  // The collider's own object, then the object of its body when that is another (a parent).
+  GameObject* bodyObject = nullptr;
+  PhysicsReceivers* bodyCache = nullptr;
+  if (self.bodyOnParent) {
+    bodyObject = self.body->gameObject();
+    bodyCache = &self.body->receivers_;
+  }
+  const ObjectHandle bodyObjectHandle = bodyObject ? bodyObject->Handle() : ObjectHandle{};
+  const ObjectHandle bodyHandle = self.bodyHandle;
+  DeliverTo(self.object, self.objectHandle, selfCollider->receivers_, kind, other, c);
+  if (!bodyObject || !ObjectTable::Resolve(bodyHandle) || !ObjectTable::Resolve(bodyObjectHandle)) return;
+  DeliverTo(bodyObject, bodyObjectHandle, *bodyCache, kind, other, c);
+}
+
+void PhysicsWorld::DeliverTo(GameObject* go, ObjectHandle goHandle, PhysicsReceivers& cache, EventKind kind,
+                             const Proxy& other, Collision* collision) {
+  if (!ObjectTable::Resolve(goHandle) || !go->ActiveInHierarchy()) return;
+  receivers_.clear();
+  const auto& list = go->Components();
+  if (cache.Refresh(*go)) {
+    for (uint32_t mask = cache.behaviourMask; mask; mask &= mask - 1) {
+      const int i = std::countr_zero(mask);
+      receivers_.emplace_back(static_cast<Behaviour*>(list[static_cast<size_t>(i)].get()), cache.components[i]);
+    }
+  } else {
+    for (const auto& comp : list)
+      if (auto* b = dynamic_cast<Behaviour*>(comp.get())) receivers_.emplace_back(b, b->Handle());
+  }
+  Collider* otherCollider = other.collider;
+  for (const auto& [b, h] : receivers_) {
+    // Handlers may destroy or deactivate anything, this object and the other collider included.
+    if (!ObjectTable::Resolve(goHandle) || !go->ActiveInHierarchy()) return;
+    if (!ObjectTable::Resolve(other.handle)) return;
+    if (!ObjectTable::Resolve(h) || b->IsDestroying()) continue;
+    ++handlerCalls_;
+    const char* hook = HookName(static_cast<int>(kind));
+    switch (kind) {
+      case EventKind::TriggerEnter: World::Guard(go, hook, [&] { b->OnTriggerEnter(otherCollider); }); break;
+      case EventKind::TriggerStay: World::Guard(go, hook, [&] { b->OnTriggerStay(otherCollider); }); break;
+      case EventKind::TriggerExit: World::Guard(go, hook, [&] { b->OnTriggerExit(otherCollider); }); break;
+      case EventKind::CollisionEnter:
+        collision->collider = otherCollider;
+        collision->gameObject = other.object;
+        collision->transform = other.object->transform();
+        collision->rigidbody = static_cast<Rigidbody*>(ObjectTable::Resolve(other.bodyHandle));
+        World::Guard(go, hook, [&] { b->OnCollisionEnter(*collision); });
+        break;
+    }
+  }
+}
+
+void PhysicsWorld::Prune() {
+  // A pair whose collider a handler switched off must not carry on as a stay if it comes back
+  // before the next step: that is a new contact. Nothing to look at when no handler ran since
+  // the sides were found live.
+  const size_t n = pairs_.size();
+  size_t kept = 0;
+  for (size_t k = 0; k < n; ++k) {
+    if (k + 8 < n) {
+      __builtin_prefetch(proxies_[pairs_[k + 8].proxyA].collider);
+      __builtin_prefetch(proxies_[pairs_[k + 8].proxyB].collider);
+      __builtin_prefetch(proxies_[pairs_[k + 8].proxyB].object);
+    }
+    if (SideLive(pairs_[k].proxyA) && SideLive(pairs_[k].proxyB)) pairs_[kept++] = pairs_[k];
+  }
+  pairs_.resize(kept);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ray queries.
+
+void PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, uint32_t layerMask, bool hitTriggers,
+                              std::vector<RaycastHit>& out) const {
+  out.clear();
+  RaycastHit h;
+  for (Collider* c : colliders_) {
+    if (!c->IsActive() || (c->isTrigger && !hitTriggers)) continue;
+    if (!((layerMask >> (c->gameObject()->Layer() & 31)) & 1u) || !c->HasFinitePose()) continue;
+    if (c->Raycast(ray, maxDistance, h)) out.push_back(h);
+  }
+  std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.collider->Serial() < b.collider->Serial();
+  });
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask,
+                                                bool hitTriggers) const {
+  std::optional<RaycastHit> best;
+  RaycastHit h;
+  for (Collider* c : colliders_) {
+    if (!c->IsActive() || (c->isTrigger && !hitTriggers)) continue;
+    if (!((layerMask >> (c->gameObject()->Layer() & 31)) & 1u) || !c->HasFinitePose()) continue;
+    if (!c->Raycast(ray, maxDistance, h)) continue;
+    // Ties go to the collider created first, so the answer does not hang on registry order.
+    if (!best || h.distance < best->distance || (h.distance == best->distance && c->Serial() < best->collider->Serial()))
+      best = h;
+  }
+  return best;
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+// The broad phase lists each wanted overlapping pair once, whatever the sizes and positions:
+// checked against a double loop on scenes that stress its cells.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "engine/physics/ContactGrid.h"
+
+namespace engine {
+namespace {
+
+using Item = ContactGrid::Item;
+
+Item Box(Vector3 lo, Vector3 hi, uint32_t body, uint8_t layer = 0, uint8_t flags = ContactGrid::kTrigger) {
+  return {{lo, hi}, body, layer, flags};
+}
+
+std::set<std::pair<uint32_t, uint32_t>> Brute(const std::vector<Item>& items, const uint32_t* matrix) {
+  std::set<std::pair<uint32_t, uint32_t>> out;
+  for (uint32_t i = 0; i < items.size(); ++i)
+    for (uint32_t j = i + 1; j < items.size(); ++j) {
+      const Item &a = items[i], &b = items[j];
+      const bool overlap = a.box.min.x <= b.box.max.x && a.box.max.x >= b.box.min.x && a.box.min.y <= b.box.max.y &&
+                           a.box.max.y >= b.box.min.y && a.box.min.z <= b.box.max.z && a.box.max.z >= b.box.min.z;
+      if (overlap && a.body != b.body && ((matrix[a.layer] >> b.layer) & 1u) && ((a.flags | b.flags) & 3)) out.insert({i, j});
+    }
+  return out;
+}
+
+TEST(ContactGrid, ListsEachWantedPairOnceLikeADoubleLoop) {
+  uint32_t matrix[32];
+  std::fill(std::begin(matrix), std::end(matrix), 0xFFFFFFFFu);
+  matrix[8] &= ~(1u << 8);  // bullets ignore each other
+  struct Scene {
+    const char* name;
+    std::vector<Item> items;
+  };
+  std::vector<Scene> scenes;
+  {
+    Scene s{"small movers in a row, a floor far larger than a cell, a gate spanning several", {}};
+    for (uint32_t i = 0; i < 40; ++i) {
+      const float x = static_cast<float>(i) * 0.15f;
+      s.items.push_back(Box({x, 0, 0}, {x + 0.2f, 0.2f, 0.2f}, i + 1, 8));
+    }
+    s.items.push_back(Box({-500, -1, -500}, {500, 0.05f, 500}, 0));  // static floor
+    s.items.push_back(Box({-500, -1, -500}, {500, 0.05f, 500}, 0));  // and another: static pairs never
+    s.items.push_back(Box({1, 0, 0}, {3, 2, 0.1f}, 0, 3));
+    scenes.push_back(s);
+  }
+  {
+    Scene s{"far out and huge but finite boxes", {}};
+    s.items.push_back(Box({1e30f, 0, 0}, {1.1e30f, 1, 1}, 1));
+    s.items.push_back(Box({1.05e30f, 0, 0}, {1.2e30f, 1, 1}, 2));
+    s.items.push_back(Box({-3e38f, -3e38f, -3e38f}, {3e38f, 3e38f, 3e38f}, 3));
+    s.items.push_back(Box({0, 0, 0}, {1, 1, 1}, 0, 0, 0));  // static solid: pairs only with the trigger
+    scenes.push_back(s);
+  }
+  {
+    Scene s{"solid pairs need a dynamic side; one body never pairs with itself", {}};
+    s.items.push_back(Box({0, 0, 0}, {1, 1, 1}, 1, 0, 0));
+    s.items.push_back(Box({0.5f, 0, 0}, {1.5f, 1, 1}, 2, 0, 0));
+    s.items.push_back(Box({0.5f, 0, 0}, {1.5f, 1, 1}, 3, 0, ContactGrid::kDynamic));
+    s.items.push_back(Box({0.6f, 0, 0}, {1.6f, 1, 1}, 3, 0, ContactGrid::kDynamic));
+    scenes.push_back(s);
+  }
+  ContactGrid grid;
+  std::vector<ContactGrid::Candidate> found;
+  for (const Scene& s : scenes) {
+    SCOPED_TRACE(s.name);
+    grid.FindPairs(s.items, matrix, found);
+    std::set<std::pair<uint32_t, uint32_t>> listed;
+    for (auto [a, b] : found) {
+      if (a > b) std::swap(a, b);
+      EXPECT_TRUE(listed.insert({a, b}).second) << "listed twice: " << a << ", " << b;
+    }
+    EXPECT_EQ(listed, Brute(s.items, matrix));
+  }
+}
+
+}  // namespace
+}  // namespace engine
