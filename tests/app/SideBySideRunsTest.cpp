@@ -17,7 +17,6 @@
 #include "engine/core/Random.h"
 #include "engine/runtime/Runtime.h"
 #include "game/services/Profile.h"
-#include "game/services/UserData.h"
 #include "tests/engine/platform/ScratchDir.h"
 
 namespace {
@@ -87,8 +86,11 @@ uint64_t RunToTheEnd(const Case& c, const std::filesystem::path& dir) {
     h.Value(p);
     h.Value(q);
   }
-  if (const Kelvana::Profile* profile = Kelvana::Profile::Instance(); profile && profile->Data())
-    h.Text(profile->Data()->ToJson());
+  // The profile record, all but its dates (the wall clock's, not the run's).
+  using Kelvana::Profile;
+  for (int32_t v : {Profile::CoinAmount(), Profile::Level(), Profile::PlayCount(), Profile::LevelDmg(),
+                    Profile::LevelFireRate(), Profile::CurrentSkinIndex()})
+    h.Value(v);
   h.Value(engine::Log::LineCount());
   h.Value(session.FramesRun());
   h.Value(session.World().GetTime().frameCount);
