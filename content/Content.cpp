@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "content/level/LevelContent.h"
+#include "content/screens/ScreensContent.h"
 #include "content/shell/ShellContent.h"
 #include "content/showcase/Showcase.h"
 #include "content/sounds/Sounds.h"
@@ -16,8 +18,10 @@ void RegisterAll() {
   static std::once_flag once;
   std::call_once(once, [] {
     RegisterShell();
+    RegisterScreens();
     RegisterTweenDemo();
     RegisterShowcase();
+    RegisterLevelContent();
   });
   // The sound clips are each run's own.
   if (engine::RunState::TryCurrent()) RegisterSounds();

@@ -303,7 +303,7 @@ Scene* World::LoadSceneImmediate(const std::string& name) {
   auto listeners = sceneLoadedListeners_;
   for (auto& [id, fn] : listeners) {
     if (!ObjectTable::Resolve(sh)) return nullptr;  // a listener loaded another scene over it
-    Guard(nullptr, "scene loaded notification", [&] { fn(*s); });
+    Guard(nullptr, "scene loaded notification", [&, &fn = fn] { fn(*s); });
   }
   return s;
 }
@@ -349,7 +349,7 @@ void World::FinishSceneOperations() {
       auto listeners = sceneLoadedListeners_;
       for (auto& [id, fn] : listeners) {
         if (!ObjectTable::Resolve(sh)) break;
-        Guard(nullptr, "scene loaded notification", [&] { fn(*s); });
+        Guard(nullptr, "scene loaded notification", [&, &fn = fn] { fn(*s); });
       }
     } else {
       auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s->id_ == p.sceneHandle; });

@@ -23,8 +23,9 @@ struct Store {
 };
 Store& S() { return RunLocal<Store>(); }
 
-// The values of the store's text; throws naming the key or the place of what is wrong.
-std::map<std::string, int> ReadValues(const std::string& text, const std::string& path) {
+}  // namespace
+
+std::map<std::string, int> SettingsStore::ParseText(const std::string& text, const std::string& path) {
   const auto j = ParseJson(text, path);
   if (!j.is_object()) throw std::runtime_error(path + ": the top level is not an object");
   std::map<std::string, int> values;
@@ -40,6 +41,13 @@ std::map<std::string, int> ReadValues(const std::string& text, const std::string
   return values;
 }
 
+std::string SettingsStore::FormatText(const std::map<std::string, int>& values) {
+  nlohmann::json j = nlohmann::json::object();
+  for (const auto& [k, v] : values) j[k] = v;
+  return j.dump(1);
+}
+
+namespace {
 void EnsureLoaded() {
   Store& s = S();
   if (s.loaded) return;
@@ -53,7 +61,7 @@ void EnsureLoaded() {
     std::string error;
     const auto text = ReadWholeFile(path, &error);
     if (!text) throw std::runtime_error("cannot read it: " + error);
-    s.values = ReadValues(*text, path);
+    s.values = SettingsStore::ParseText(*text, path);
     return;
   } catch (const std::exception& e) {
     why = e.what();
@@ -110,10 +118,8 @@ bool SettingsStore::Save() {
   Store& s = S();
   if (!s.loaded || !s.dirty) return true;
   if (s.keepOffDisk) return false;
-  nlohmann::json j = nlohmann::json::object();
-  for (const auto& [k, v] : s.values) j[k] = v;
   std::string error;
-  if (!WriteFileAtomically(FilePath(), j.dump(1), &error)) {
+  if (!WriteFileAtomically(FilePath(), FormatText(s.values), &error)) {
     Log::Error("Cannot save settings: " + error);
     return false;
   }

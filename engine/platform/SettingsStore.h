@@ -24,6 +24,10 @@ class SettingsStore {
   static bool Save();
   /// Drops what is held and reads the store of the current data folder.
   static void Reload();
+  /// The values of a store's text; throws std::runtime_error naming `source` and what is wrong.
+  static std::map<std::string, int> ParseText(const std::string& text, const std::string& source);
+  /// The text Save writes for `values`; ParseText reads it back to the same values.
+  static std::string FormatText(const std::map<std::string, int>& values);
   /// Path of the store file.
   static std::string FilePath();
 };

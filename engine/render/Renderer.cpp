@@ -161,8 +161,8 @@ Renderer::Impl::Impl() {
   glBindVertexArray(quadVao);
   glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
-  const GLsizei qs = sizeof(QuadVertex);
-  auto attr = [qs](GLuint loc, GLint n, GLenum type, GLboolean norm, size_t off) {
+  constexpr GLsizei qs = sizeof(QuadVertex);
+  auto attr = [](GLuint loc, GLint n, GLenum type, GLboolean norm, size_t off) {
     glEnableVertexAttribArray(loc);
     glVertexAttribPointer(loc, n, type, norm, qs, reinterpret_cast<const void*>(off));
   };

@@ -64,9 +64,9 @@ TEST(Runtime, ScopesKeepTwoLiveRunsOnOneThreadApart) {
     a->Frame(0.25);
   }
   EXPECT_FLOAT_EQ(valueA, 0.25f);
-  EXPECT_EQ(&World::Current(), b.get());
+  EXPECT_EQ(&Runtime::Current(), b.get());
   b.reset();
-  EXPECT_EQ(&World::Current(), a.get()) << "the run made before is current again";
+  EXPECT_EQ(&Runtime::Current(), a.get()) << "the run made before is current again";
 }
 
 class Vanish : public Behaviour {

@@ -1,0 +1,91 @@
+#include "game/runner/BulletPool.h"
+
+#include <stdexcept>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/RunState.h"
+#include "engine/core/Templates.h"
+#include "game/runner/BloodParticles.h"
+#include "game/runner/Bullet.h"
+
+namespace {
+struct BulletPoolStatics {
+  engine::Ref<BulletPool> instance;
+};
+// The run's own: a new run starts afresh.
+BulletPoolStatics& Statics() { return engine::RunLocal<BulletPoolStatics>(); }
+
+template <class T>
+T* Build(const std::string& name, engine::Transform* parent) {
+  engine::GameObject* go = engine::Templates::Instantiate(name, engine::Json::object(), parent);
+  go->transform()->SetPosition({0, 0, 0});
+  go->transform()->SetRotation(engine::math::Identity());
+  T* c = go->GetComponentInChildren<T>(true);
+  if (!c) {
+    engine::GameObject::Destroy(go);
+    throw std::runtime_error("BulletPool: template '" + name + "' has no " +
+                             (std::is_same_v<T, Bullet> ? "Bullet" : "BloodParticles"));
+  }
+  return c;
+}
+}  // namespace
+
+BulletPool* BulletPool::Instance() { return Statics().instance.Get(); }
+
+void BulletPool::Awake() {
+  Statics().instance = this;
+  MakePools();
+}
+
+void BulletPool::OnDestroy() {
+  if (Statics().instance == this) Statics().instance = nullptr;
+}
+
+void BulletPool::MakePools() {
+  // Nothing is made in advance; the capacity only reserves room.
+  _bulletPool = std::make_unique<engine::ObjectPool<Bullet>>(
+      [this] { return CreatePooledObject(); }, [this](Bullet* b) { OnTakeFromPool(b); },
+      [this](Bullet* b) { OnReturnToPool(b); }, [this](Bullet* b) { OnDestroyObject(b); }, false, DefaultCapacity,
+      MaxSize);
+  _bulletPool->SetOwner(this);
+  _bloodPool = std::make_unique<engine::ObjectPool<BloodParticles>>(
+      [this] { return CreatePooledParticle(); }, [this](BloodParticles* e) { OnTakeParticleFromPool(e); },
+      [this](BloodParticles* e) { OnReturnParticleToPool(e); },
+      [this](BloodParticles* e) { OnDestroyParticlesObject(e); }, false, DefaultCapacity, MaxSize);
+  _bloodPool->SetOwner(this);
+}
+
+engine::ObjectPool<Bullet>& BulletPool::bulletPool() { return *_bulletPool; }
+engine::ObjectPool<BloodParticles>& BulletPool::bloodPool() { return *_bloodPool; }
+
+Bullet* BulletPool::CreatePooledObject() {
+  Bullet* b = Build<Bullet>(prefab, transform());
+  b->SetPool(this);
+  b->Init();
+  b->gameObject()->SetActive(false);
+  return b;
+}
+
+void BulletPool::OnTakeFromPool(Bullet* bullet) { bullet->gameObject()->SetActive(true); }
+void BulletPool::OnReturnToPool(Bullet* bullet) { bullet->gameObject()->SetActive(false); }
+void BulletPool::OnDestroyObject(Bullet* bullet) { engine::GameObject::Destroy(bullet->gameObject()); }
+
+BloodParticles* BulletPool::CreatePooledParticle() {
+  BloodParticles* e = Build<BloodParticles>(prefabEff, transform());
+  e->SetPool(this);
+  e->Init();
+  e->gameObject()->SetActive(false);
+  return e;
+}
+
+void BulletPool::OnTakeParticleFromPool(BloodParticles* eff) {
+  eff->SetTaken(true);
+  eff->gameObject()->SetActive(true);
+}
+
+void BulletPool::OnReturnParticleToPool(BloodParticles* eff) {
+  eff->SetTaken(false);
+  eff->gameObject()->SetActive(false);
+}
+
+void BulletPool::OnDestroyParticlesObject(BloodParticles* eff) { engine::GameObject::Destroy(eff->gameObject()); }

@@ -1,0 +1,44 @@
+#pragma once
+// The scene's pools of bullets and hit effects. Shooters take from them and receivers give back,
+// so nothing is created or destroyed per shot once the pools have warmed up.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/ObjectPool.h"
+
+class Bullet;
+class BloodParticles;
+
+class BulletPool : public engine::Behaviour {
+ public:
+  static constexpr int DefaultCapacity = 200;
+  static constexpr int MaxSize = 100000;
+
+  std::string prefab;     // bullet template
+  std::string prefabEff;  // hit-effect template
+
+  /// The last BulletPool created (null once it is gone).
+  static BulletPool* Instance();
+
+  engine::ObjectPool<Bullet>& bulletPool();
+  engine::ObjectPool<BloodParticles>& bloodPool();
+
+  Bullet* CreatePooledObject();
+  void OnTakeFromPool(Bullet* bullet);
+  void OnReturnToPool(Bullet* bullet);
+  void OnDestroyObject(Bullet* bullet);
+  BloodParticles* CreatePooledParticle();
+  void OnTakeParticleFromPool(BloodParticles* eff);
+  void OnReturnParticleToPool(BloodParticles* eff);
+  void OnDestroyParticlesObject(BloodParticles* eff);
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void MakePools();
+  std::unique_ptr<engine::ObjectPool<Bullet>> _bulletPool;
+  std::unique_ptr<engine::ObjectPool<BloodParticles>> _bloodPool;
+};

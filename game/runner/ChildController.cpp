@@ -1,0 +1,274 @@
+#include "game/runner/ChildController.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/tween/Tweens.h"
+#include "game/finish/MergeChild.h"
+#include "game/level/Gameplay.h"
+#include "game/runner/Char2048.h"
+#include "game/runner/PlayerController.h"
+#include "game/services/Profile.h"
+#include "game/services/SoundManager.h"
+
+namespace {
+using Kelvana::Gameplay;
+
+void SetCollider(Char2048* member, bool on) {
+  if (auto* box = member->gameObject()->GetComponent<engine::BoxCollider>()) box->enabled = on;
+}
+
+float LocalX(const Char2048* member) { return member->transform()->LocalPosition().x; }
+
+bool IsGoalScene() {
+  Gameplay* g = Gameplay::Instance();
+  return g && g->isGoal;
+}
+
+bool SquadHeld() {
+  PlayerController* p = ChildController::playerController();
+  return MergeChild::canDrag() || (p && p->charIsAttack);
+}
+}  // namespace
+
+float ChildController::timeAnim() { return Gameplay::dataConfig().timeAnimTween; }
+float ChildController::fireRateBase() { return Gameplay::dataConfig().fireRate; }
+const std::vector<ColorConfigByLevel>& ChildController::colorConfig() { return Gameplay::dataConfig().colorConfig; }
+float ChildController::coeffUpgradeFirerate() { return Gameplay::dataConfig().firerateUpPerLevel; }
+std::int32_t ChildController::coeffDmgBase() { return Gameplay::dataConfig().baseCoeffDmg; }
+std::int32_t ChildController::coeffDmgUpgrade() { return Gameplay::dataConfig().dmgUpPerLevel; }
+
+PlayerController* ChildController::playerController() {
+  Gameplay* g = Gameplay::Instance();
+  return g ? g->playerController.Get() : nullptr;
+}
+
+TypeTheme ChildController::typeTheme() { return Gameplay::typeTheme(); }
+
+FinishController* ChildController::finish() {
+  Gameplay* g = Gameplay::Instance();
+  return g ? g->finishController.Get() : nullptr;
+}
+
+void ChildController::OnEnable() {
+  fireRate = Tuning::SquadFireRate(Gameplay::dataConfig(), Kelvana::Profile::LevelFireRate());
+  coeffDmg = Tuning::SquadCoeffDmg(Gameplay::dataConfig(), Kelvana::Profile::LevelDmg());
+  engine::Log::Info(std::to_string(Kelvana::Profile::LevelDmg()));
+}
+
+void ChildController::Start() {
+  listChar2048s.clear();
+  for (Char2048* member : gameObject()->GetComponentsInChildren<Char2048>()) listChar2048s.emplace_back(member);
+  currentCount = static_cast<std::int32_t>(listChar2048s.size());
+  if (!listChar2048s.empty() && listChar2048s.front()) listChar2048s.front()->playSfx = true;
+}
+
+void ChildController::Update() {
+  if (listChar2048s.empty() || IsGoalScene()) return;
+  const auto count = static_cast<std::int32_t>(listChar2048s.size());
+  if (count == currentCount) return;
+  ResortAll();
+  CheckSfx();
+  currentCount = count;
+}
+
+bool ChildController::Remove(Char2048* member) {
+  auto it = std::find_if(listChar2048s.begin(), listChar2048s.end(),
+                         [member](const engine::Ref<Char2048>& m) { return m.Get() == member; });
+  if (it == listChar2048s.end()) return false;
+  listChar2048s.erase(it);
+  return true;
+}
+
+bool ChildController::AnyActiveMember() const {
+  return std::any_of(listChar2048s.begin(), listChar2048s.end(),
+                     [](const engine::Ref<Char2048>& m) { return m && m->gameObject()->ActiveInHierarchy(); });
+}
+
+void ChildController::Merge(Char2048* c1, Char2048* c2) {
+  if (!c1 || !c2) return;
+  const std::int32_t maxLevel = Tuning::MaxLevel(Gameplay::dataConfig());
+  if (c1->currentLevel >= maxLevel || c2->currentLevel >= maxLevel || c1->currentLevel != c2->currentLevel) return;
+  c1->canMerge = false;
+  c2->canMerge = false;
+  const float x1 = LocalX(c1);
+  const float x2 = LocalX(c2);
+  SetCollider(c1, false);
+  SetCollider(c2, false);
+  // The member nearer the row's centre survives; on equal distance, the one that reported.
+  const bool secondSurvives = !MergeChild::canDrag() && std::abs(x1) > std::abs(x2);
+  Char2048* main = secondSurvives ? c2 : c1;
+  Char2048* absorbed = secondSurvives ? c1 : c2;
+  const float gap = LocalX(absorbed);
+  main->currentLevel += absorbed->currentLevel;
+  engine::Ref<ChildController> self(this);
+  engine::Ref<Char2048> mainRef(main), absorbedRef(absorbed);
+  engine::Tweens::LocalMoveX(absorbed->transform(), LocalX(main), timeAnim())
+      .SetEase(engine::Ease::Linear)
+      .OnComplete([self, mainRef, absorbedRef, gap] {
+        if (self) self->EndMerge(mainRef.Get(), absorbedRef.Get(), gap);
+      });
+  Kelvana::SoundManager::PlayMusic("merge", false);
+}
+
+void ChildController::EndMerge(Char2048* main, Char2048* absorbed, float gap) {
+  if (absorbed) absorbed->gameObject()->SetActive(false);
+  if (main) {
+    main->ChangeMatText(main->currentLevel, true);
+    engine::Ref<Char2048> mainRef(main);
+    engine::Tweens::DelayedCall(timeAnim(), [mainRef] {
+      if (!mainRef) return;
+      SetCollider(mainRef.Get(), true);
+      mainRef->canMerge = mainRef->currentLevel < Tuning::MaxLevel(Gameplay::dataConfig());
+    });
+  }
+  if (absorbed) Remove(absorbed);
+  if (!MergeChild::canDrag() && gap != 0) ResortAfterMerge(gap, gap < 0);
+  LoseIfEmpty();
+}
+
+void ChildController::LoseIfEmpty() {
+  // Once the squad stands on the board its members are hidden on purpose.
+  if (MergeChild::canDrag() || AnyActiveMember()) return;
+  if (Gameplay* g = Gameplay::Instance()) g->Lose();
+}
+
+template <class Pick>
+void ChildController::MoveMembers(Pick pick, float multi, float time) {
+  // A copy: a move may end at once and change nothing in the list, but the list is the squad's.
+  const std::vector<engine::Ref<Char2048>> members = listChar2048s;
+  for (const engine::Ref<Char2048>& m : members)
+    if (m && pick(LocalX(m.Get()))) m->ReSort(time, multi);
+}
+
+void ChildController::ReSort2048(float xPos, bool left) {
+  // Theme4 squads run mirrored, so the side that opens is the other one.
+  const bool leftSide = left != (typeTheme() == TypeTheme::Theme4);
+  if (leftSide)
+    MoveMembers([xPos](float x) { return x <= xPos; }, +1.0f, 0.0f);
+  else
+    MoveMembers([xPos](float x) { return x >= xPos; }, -1.0f, 0.0f);
+}
+
+void ChildController::ResortAfterMerge(float xPos, bool left) {
+  const bool leftSide = left != (typeTheme() == TypeTheme::Theme4);
+  const float t = timeAnim();
+  if (leftSide)
+    MoveMembers([xPos](float x) { return x <= xPos; }, -1.0f, t);
+  else
+    MoveMembers([xPos](float x) { return x >= xPos; }, +1.0f, t);
+}
+
+void ChildController::ResortAll() {
+  if (SquadHeld() || listChar2048s.empty()) return;
+  std::vector<Char2048*> sorted;
+  sorted.reserve(listChar2048s.size());
+  for (const engine::Ref<Char2048>& m : listChar2048s)
+    if (m) sorted.push_back(m.Get());
+  if (sorted.empty()) return;
+  std::stable_sort(sorted.begin(), sorted.end(), [](Char2048* a, Char2048* b) { return LocalX(a) > LocalX(b); });
+  const float right = LocalX(sorted.front());
+  const float t = timeAnim();
+  for (size_t i = 0; i < sorted.size(); ++i)
+    engine::Tweens::LocalMoveX(sorted[i]->transform(), right - static_cast<float>(i), t);
+  engine::Ref<ChildController> self(this);
+  engine::Tweens::DelayedCall(t, [self] {
+    if (self) self->UpdateCamFollow();
+  });
+}
+
+void ChildController::UpdateCamFollow() {
+  if (!camLookAt) return;
+  float lo = std::numeric_limits<float>::max();
+  float hi = std::numeric_limits<float>::lowest();
+  for (const engine::Ref<Char2048>& m : listChar2048s) {
+    if (!m) continue;
+    lo = std::min(lo, LocalX(m.Get()));
+    hi = std::max(hi, LocalX(m.Get()));
+  }
+  if (lo > hi) return;
+  engine::Tweens::LocalMoveX(camLookAt.Get(), (lo + hi) * 0.5f, 0.2f).SetEase(engine::Ease::Linear);
+}
+
+void ChildController::CheckSfx() {
+  Char2048* chosen = nullptr;
+  for (const engine::Ref<Char2048>& m : listChar2048s)
+    if (m && (!chosen || m->currentLevel > chosen->currentLevel)) chosen = m.Get();
+  if (!chosen) return;
+  for (const engine::Ref<Char2048>& m : listChar2048s)
+    if (m) m->playSfx = false;
+  chosen->playSfx = true;
+}
+
+void ChildController::UpdateFireRate(int change) {
+  fireRate = std::max(fireRate + static_cast<float>(change), 0.0f);
+  for (const engine::Ref<Char2048>& m : listChar2048s)
+    if (m) m->ChangeFirerate();
+}
+
+void ChildController::UpdateSpreadShot(bool spread) {
+  spreadShot = spread;
+  for (const engine::Ref<Char2048>& m : listChar2048s)
+    if (m) m->spreadShot = spread;
+}
+
+void ChildController::UpdateMultiShot(bool multi) {
+  multiShot = multi;
+  for (const engine::Ref<Char2048>& m : listChar2048s)
+    if (m) m->multiShot = multi;
+}
+
+void ChildController::AddChar() {
+  float x = std::numeric_limits<float>::max();
+  for (const engine::Ref<Char2048>& m : listChar2048s)
+    if (m) x = std::min(x, LocalX(m.Get()));
+  if (x == std::numeric_limits<float>::max()) x = 0;  // no member to stand beside: the centre
+  x -= 1;
+  engine::GameObject* go = engine::Templates::Instantiate(prefabChar);
+  go->transform()->SetPosition({0, 0, 0});
+  if (typeTheme() == TypeTheme::Theme4) {
+    go->transform()->SetEulerAngles({0, 180, 0});
+    const engine::Vector3 r = go->transform()->EulerAngles();
+    engine::Log::Info("(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.z) + ")");
+    engine::Log::Info("addchar");
+  } else {
+    go->transform()->SetRotation(engine::math::Identity());
+  }
+  Char2048* member = go->GetComponentInChildren<Char2048>(true);
+  if (!member) throw std::runtime_error("ChildController: template '" + prefabChar + "' has no Char2048");
+  member->canMerge = false;
+  SetCollider(member, false);
+  go->transform()->SetParent(transform(), true);
+  go->transform()->SetLocalPosition({x, 0, 0});
+  engine::Ref<ChildController> self(this);
+  engine::Ref<Char2048> added(member);
+  engine::Tweens::DelayedCall(0.5f, [self, added] {
+    if (!self || !added) return;
+    self->listChar2048s.push_back(added);
+    SetCollider(added.Get(), true);
+    added->canMerge = true;
+  });
+}
+
+void ChildController::UpgradeFirerate() {
+  fireRate = Tuning::SquadFireRate(Gameplay::dataConfig(), Kelvana::Profile::LevelFireRate());
+  for (const engine::Ref<Char2048>& m : listChar2048s)
+    if (m) m->ChangeFirerate();
+  if (updateEff) updateEff->Emit(10);
+}
+
+void ChildController::UpgradeDmg() {
+  coeffDmg = Tuning::SquadCoeffDmg(Gameplay::dataConfig(), Kelvana::Profile::LevelDmg());
+  if (updateEff) updateEff->Emit(10);
+}
+
+// The walk onto the board, the board units and their purchase come with the merge board.
+void ChildController::SetupToFinish1() {}
+void ChildController::Finish3Reset(const engine::Vector3&, std::int32_t, SlotFinish3*, MergeChild*) {}
+void ChildController::BuyNewShot() {}
+void ChildController::BuyNewMelee() {}
