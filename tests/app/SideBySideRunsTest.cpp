@@ -99,7 +99,7 @@ uint64_t RunToTheEnd(const Case& c, const std::filesystem::path& dir) {
 }
 
 TEST(SideBySideRuns, EachRunOnItsOwnThreadEndsAsItDoesAlone) {
-  const std::vector<Case> cases = {{"EngineShowcase", 7}, {"TweenDemo", 11}, {"", 3}, {"EngineShowcase", 8}};
+  const std::vector<Case> cases = {{"EngineShowcase", 7}, {"TweenDemo", 11}, {"", 3}, {"EngineShowcase", 8}, {"PhysicsShowcase", 9}};
   ScratchDir dir("side-by-side");
   auto folder = [&](size_t i, const char* how) { return dir.Path() / (std::string(how) + std::to_string(i)); };
 
