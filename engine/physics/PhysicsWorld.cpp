@@ -461,7 +461,10 @@ void PhysicsWorld::DeliverTo(GameObject* go, ObjectHandle goHandle, PhysicsRecei
       if (auto* b = dynamic_cast<Behaviour*>(comp.get())) receivers_.emplace_back(b, b->Handle());
   }
   Collider* otherCollider = other.collider;
-  for (const auto& [b, h] : receivers_) {
+  for (const auto& receiver : receivers_) {
+    // Named copies, not structured bindings: clang 14 cannot capture bindings in the lambdas below.
+    Behaviour* const b = receiver.first;
+    const ObjectHandle h = receiver.second;
     // Handlers may destroy or deactivate anything, this object and the other collider included.
     if (!ObjectTable::Resolve(goHandle) || !go->ActiveInHierarchy()) return;
     if (!ObjectTable::Resolve(other.handle)) return;
