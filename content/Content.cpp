@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "content/gameplay/GameplayScene.h"
 #include "content/level/LevelContent.h"
 #include "content/screens/ScreensContent.h"
 #include "content/shell/ShellContent.h"
@@ -22,6 +23,7 @@ void RegisterAll() {
     RegisterTweenDemo();
     RegisterShowcase();
     RegisterLevelContent();
+    RegisterGameplay();
   });
   // The sound clips are each run's own.
   if (engine::RunState::TryCurrent()) RegisterSounds();
