@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 #include "content/Content.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/platform/Application.h"
 #include "game/level/Gameplay.h"
 #include "game/runner/ChildController.h"
@@ -35,7 +35,7 @@ void BM_GameplaySceneFrame(benchmark::State& state) {
   std::filesystem::create_directories(dir);
   engine::Application::SetPersistentDataPath(dir.string());
   Kelvana::ResetSingletonsForTests();
-  auto world = std::make_unique<engine::World>();
+  auto world = std::make_unique<engine::Runtime>();
   world->LoadSceneImmediate("Gameplay");
   Kelvana::Gameplay* gameplay = Kelvana::Gameplay::Instance();
   gameplay->isTest = true;

@@ -14,11 +14,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
-#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/runtime/Runtime.h"
 #include "game/level/Gameplay.h"
 #include "game/runner/Bullet.h"
 #include "game/runner/BulletPool.h"
@@ -67,7 +67,7 @@ void RegisterBullet() {
 }
 
 void BM_SquadFiring(benchmark::State& state) {
-  engine::World world;
+  engine::Runtime world;
   RegisterBullet();
   engine::Physics::IgnoreLayerCollision(kBulletLayer, kBulletLayer);
   engine::Physics::IgnoreLayerCollision(kBulletLayer, 0);

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/tween/Tweens.h"
 
 #include "bench/support/CountingAllocator.h"
@@ -337,7 +337,7 @@ double Median(std::vector<double> v) {
 
 /// Every way of kind `k` with `n` tweens, interleaved round by round.
 void Compare(benchmark::State& state, KindInfo k, int n) {
-  World world;  // the game objects, and their liveness
+  Runtime world;  // the game objects, and their liveness
   std::vector<std::unique_ptr<Way>> ways;
   ways.push_back(MakePlain(k, n));
   ways.push_back(MakeTweeny(k, n));
@@ -405,7 +405,7 @@ void MeasureChurn(benchmark::State& state, int tweens, Frame&& frame) {
 // Every frame: 1,000 fades and delayed calls made with small callbacks, a frame, then all killed.
 void Churn(benchmark::State& state) {
   constexpr int kPerFrame = 1000;
-  World world;
+  Runtime world;
   GameObject* owner = GameObject::Create("owner");
   float alpha = 0;
   int calls = 0;

@@ -1,5 +1,6 @@
 #include "content/fighters/FighterTemplates.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -129,11 +130,12 @@ void RegisterRecruit() {
 }  // namespace
 
 void RegisterFighterTemplates() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterFighter();
-  RegisterRecruit();
+  // The process's registries, filled once before runs use them and not changed after.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterFighter();
+    RegisterRecruit();
+  });
 }
 
 }  // namespace content

@@ -1,5 +1,7 @@
 #include "content/gameplay/GameplayScene.h"
 
+#include <mutex>
+
 #include "content/bullets/BulletTemplate.h"
 #include "content/effects/Effects.h"
 #include "content/fighters/FighterTemplates.h"
@@ -19,8 +21,8 @@
 #include "engine/ui/RectTransform.h"
 #include "game/level/CanvasController.h"
 #include "game/level/Gameplay.h"
-#include "game/runner/Bullet.h"
 #include "game/runner/BloodParticles.h"
+#include "game/runner/Bullet.h"
 #include "game/runner/BulletPool.h"
 #include "game/runner/ChildController.h"
 #include "game/runner/FixedTouchField.h"
@@ -136,15 +138,16 @@ void BuildGameplay() {
 }  // namespace
 
 void RegisterGameplay() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterFighterTemplates();
-  RegisterBulletTemplate();
-  RegisterEffects();
-  RegisterTrackObjects();
-  RegisterFinishArea();
-  SceneAssets::Register("Gameplay", BuildGameplay);
+  // The process's registries, filled once before runs use them and not changed after.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterFighterTemplates();
+    RegisterBulletTemplate();
+    RegisterEffects();
+    RegisterTrackObjects();
+    RegisterFinishArea();
+    SceneAssets::Register("Gameplay", BuildGameplay);
+  });
 }
 
 }  // namespace content

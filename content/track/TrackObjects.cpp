@@ -1,6 +1,7 @@
 #include "content/track/TrackObjects.h"
 
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 #include "content/TemplateFields.h"
@@ -164,16 +165,17 @@ void RegisterLine(const char* name, const char* tag, const Color& banner) {
 }  // namespace
 
 void RegisterTrackObjects() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterMoney();
-  RegisterWall();
-  RegisterArrow("ArrowFast", true);
-  RegisterArrow("ArrowSlow", false);
-  RegisterJumpPad();
-  RegisterLine("RunGoal", "Goal", {1.0f, 0.4f, 0.6f, 1});
-  RegisterLine("RunMinorGoal", "MinorGoal", {1.0f, 0.78f, 0.25f, 1});
+  // The process's registries, filled once before runs use them and not changed after.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterMoney();
+    RegisterWall();
+    RegisterArrow("ArrowFast", true);
+    RegisterArrow("ArrowSlow", false);
+    RegisterJumpPad();
+    RegisterLine("RunGoal", "Goal", {1.0f, 0.4f, 0.6f, 1});
+    RegisterLine("RunMinorGoal", "MinorGoal", {1.0f, 0.78f, 0.25f, 1});
+  });
 }
 
 }  // namespace content

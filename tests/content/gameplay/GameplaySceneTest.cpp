@@ -17,7 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Application.h"
@@ -51,11 +51,10 @@ class GameplaySceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     content::RegisterAll();
-    Kelvana::ResetSingletonsForTests();
     _dir = std::filesystem::temp_directory_path() / ("kelvana-gameplay-" + std::to_string(::getpid()));
     std::filesystem::create_directories(_dir);
     Application::SetPersistentDataPath(_dir.string());
-    world = std::make_unique<World>();
+    world = std::make_unique<Runtime>();
   }
   void TearDown() override {
     world.reset();
@@ -72,7 +71,7 @@ class GameplaySceneTest : public ::testing::Test {
   }
 
   std::filesystem::path _dir;
-  std::unique_ptr<World> world;
+  std::unique_ptr<Runtime> world;
 };
 
 TEST_F(GameplaySceneTest, HoldsARunnerOnTheLevelsTrackWithTheSquadTheFinishAndTheGoal) {
@@ -142,8 +141,8 @@ TEST_F(GameplaySceneTest, TheRunStartsOnTheFirstDragAndTheSquadFiresThemedBullet
   for (const auto& [name, skin] : cases) {
     SCOPED_TRACE(name);
     world.reset();
-    Kelvana::ResetSingletonsForTests();
-    world = std::make_unique<World>();
+    Application::SetPersistentDataPath(_dir.string());  // a new run, on the same data folder
+    world = std::make_unique<Runtime>();
     Kelvana::Gameplay* gameplay = Open(name);
     ASSERT_NE(gameplay, nullptr);
     PlayerController* runner = gameplay->playerController.Get();
@@ -236,8 +235,8 @@ TEST_F(GameplaySceneTest, EveryRunLevelBuildsWithItsSquadInTheRunner) {
   for (const std::string& name : kRunLevels) {
     SCOPED_TRACE(name);
     world.reset();
-    Kelvana::ResetSingletonsForTests();
-    world = std::make_unique<World>();
+    Application::SetPersistentDataPath(_dir.string());  // a new run, on the same data folder
+    world = std::make_unique<Runtime>();
     Kelvana::Gameplay* gameplay = Open(name);
     ASSERT_NE(gameplay, nullptr);
     ASSERT_NE(gameplay->Level(), nullptr);
@@ -247,7 +246,7 @@ TEST_F(GameplaySceneTest, EveryRunLevelBuildsWithItsSquadInTheRunner) {
 
 TEST(FighterRig, TheControllerAnswersEveryTriggerTheRulesFire) {
   content::RegisterAll();
-  World world;
+  Runtime world;
   GameObject* go = Templates::Instantiate("Recruit", Json{{"level", 4}});
   auto* animator = go->GetComponentInChildren<Animator>();
   ASSERT_NE(animator, nullptr);

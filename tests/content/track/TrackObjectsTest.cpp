@@ -9,7 +9,7 @@
 #include "content/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 
@@ -19,7 +19,7 @@ using namespace engine;
 
 TEST(TrackObjects, CarryTheTagTheMembersReactToAndOnlyTriggerVolumes) {
   content::RegisterAll();
-  World world;
+  Runtime world;
   const std::vector<std::pair<std::string, std::string>> cases{
       {"Money", "Money"},         {"Wall", "Base"},      {"ArrowFast", "ArrowFast"},       {"ArrowSlow", "ArrowSlow"},
       {"JumpPad", "Jump"},        {"RunGoal", "Goal"},   {"RunMinorGoal", "MinorGoal"},
@@ -40,7 +40,7 @@ TEST(TrackObjects, CarryTheTagTheMembersReactToAndOnlyTriggerVolumes) {
 
 TEST(RunEffects, PlayOnceAndThenLeaveOrWaitForTheirNextUse) {
   content::RegisterAll();
-  World world;
+  Runtime world;
   // Pooled and attached effects only switch off; one-off effects go.
   const std::vector<std::pair<std::string, bool>> cases{
       {"HitEffect", false}, {"CoinEffect", false}, {"EffectMerge", true}, {"DeathEffect", true}, {"EffectBreak", true}};

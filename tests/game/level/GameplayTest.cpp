@@ -66,13 +66,14 @@ TEST_F(GameplayTest, ALevelThatCannotBeBuiltIsAClearErrorNamingIt) {
     SCOPED_TRACE(c.levelTest);
     TearDown();
     SetUp();
+    engine::LogCapture caseLog;  // each case is a run of its own, with a log of its own
     spec.needLoad = true;
     spec.levelTest = c.levelTest;
     Kelvana::SceneManager::OpenScene(SceneID::Gameplay);
     Frames(30);
     ASSERT_NE(gameplay(), nullptr);
     EXPECT_EQ(gameplay()->Level(), nullptr);
-    EXPECT_TRUE(log.Contains(c.message));
+    EXPECT_TRUE(caseLog.Contains(c.message));
   }
 }
 

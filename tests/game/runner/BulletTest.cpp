@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/runtime/Runtime.h"
 #include "tests/game/runner/RunFixture.h"
 
 namespace runtest {
@@ -19,7 +20,7 @@ class BulletTest : public RunFixture {
   }
   static int InFlight() {
     int n = 0;
-    for (const auto& go : engine::World::Current().Objects())
+    for (const auto& go : engine::Runtime::Current().Objects())
       if (auto* b = go->GetComponent<Bullet>(); b && b->fire) ++n;
     return n;
   }
@@ -95,7 +96,7 @@ TEST_F(BulletTest, VolleysFollowTheSquadsShotPatterns) {
     member->Fire(c.type);
     EXPECT_EQ(InFlight(), c.bullets) << "spread " << c.spread << " multi " << c.multi << " " << ToString(c.type);
     EXPECT_EQ(member->delay, c.bullets ? member->lastTimeSpawn : -1) << "the wait restarts only after a volley";
-    for (const auto& go : engine::World::Current().Objects())
+    for (const auto& go : engine::Runtime::Current().Objects())
       if (auto* b = go->GetComponent<Bullet>()) b->ReturnToPool();
   }
 }

@@ -16,11 +16,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
-#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Application.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/spline/SplineComputer.h"
 #include "engine/spline/SplineFollower.h"
 #include "engine/tween/Tweens.h"
@@ -40,9 +41,8 @@
 #include "game/screens/HomeUI.h"
 #include "game/services/Profile.h"
 #include "game/shell/SceneManager.h"
-#include "game/shell/Singleton.h"
-#include "engine/platform/Application.h"
 #include "game/shell/ShellTestSupport.h"
+#include "game/shell/Singleton.h"
 
 namespace runtest {
 
@@ -104,7 +104,6 @@ class RunFixture : public ::testing::Test {
   static inline SceneSpec spec;
 
   void SetUp() override {
-    Kelvana::ResetSingletonsForTests();
     _dir = std::filesystem::temp_directory_path() /
            ("kelvana-run-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -115,12 +114,11 @@ class RunFixture : public ::testing::Test {
     MergeChild::SetcanDrag(false);
     Kelvana::Gameplay::SetCoinsEarned(0);
     Kelvana::Gameplay::SetCoinsLost(0);
-    world = std::make_unique<engine::World>();
+    world = std::make_unique<engine::Runtime>();
     RegisterTemplates();
   }
   void TearDown() override {
     world.reset();
-    Kelvana::ResetSingletonsForTests();
     std::filesystem::remove_all(_dir);
   }
 
@@ -271,7 +269,7 @@ class RunFixture : public ::testing::Test {
     return out;
   }
 
-  std::unique_ptr<engine::World> world;
+  std::unique_ptr<engine::Runtime> world;
   engine::LogCapture log;
   shelltest::ScopedSceneAsset gameplayAsset{"Gameplay", [] { BuildScene(); }};
   shelltest::ScopedSceneAsset homeAsset{"HomeUI", shelltest::ScreenAsset<Kelvana::HomeUI>()};
