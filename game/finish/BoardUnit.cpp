@@ -153,8 +153,10 @@ void BoardUnit::ResolveBoardContact(engine::Collider* other, const char* ownTag,
   engine::Ref<BoardUnit> self(this);
   engine::Ref<SlotFinish3> next(slot);
   // A zero-length move: it lands in this frame's tween step, and only then is the slot taken.
+  // Until then the unit's own update may have lit the slot it left, so that light goes too.
   engine::Tweens::Move(transform(), slot->transform()->Position(), 0).OnComplete([self, next] {
     if (!self || !next) return;
+    if (SlotFinish3* old = self->slotFinish3.Get(); old && old->isFree()) old->SetColorOff();
     self->slotFinish3 = next;
     next->SetBusy();
   });
