@@ -150,6 +150,8 @@ class BoardFixture : public RunFixture {
     home->BuyMelee = button("BuyMelee");
     home->BuyMeleeAds = button("BuyMeleeAds");
     home->startFight = button("StartFight");
+    home->BuyShotText = engine::GameObject::Create("BuyShotText", root->transform())->AddComponent<engine::Label>();
+    home->BuyMeleeText = engine::GameObject::Create("BuyMeleeText", root->transform())->AddComponent<engine::Label>();
     home->levelProgress = engine::GameObject::Create("LevelProgress", root->transform());
     home->tutorial = engine::GameObject::Create("ShopTutorial", root->transform());
     home->hand2 = engine::GameObject::Create("Hand2", home->tutorial->transform());
