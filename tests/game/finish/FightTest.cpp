@@ -97,6 +97,21 @@ TEST_F(FightTest, EnemiesGoForMeleeUnitsFirstAndMeleeUnitsWalkToTheirTarget) {
   EXPECT_LT(engine::math::Distance(melee->transform()->Position(), near->transform()->Position()), before - 1);
 }
 
+TEST_F(FightTest, AUnitWithNoEnemyInRangeWaitsWithoutATarget) {
+  OpenBoard();
+  CharFinish1* shooter = PutShooter(1, 2);
+  TeammateController* melee = PutMelee(3, 3);
+  AddEnemy({0, 0, 1035});  // 1000 units or more away: never chosen
+  Frames(1);
+  StartFight();
+  Frames(10);
+  EXPECT_EQ(shooter->_currentState, CharFinish1::CharFinish::Run);
+  EXPECT_FALSE(shooter->target);
+  EXPECT_EQ(melee->_currentState, TeammateController::TeammateState::Run);
+  EXPECT_FALSE(melee->agent->HasPath()) << "no destination without a target";
+  EXPECT_FALSE(runner()->isWin);
+}
+
 TEST_F(FightTest, ADefenderFacesTheNearestEnemyAndDeclaresTheWinWhenNoneIsLeft) {
   OpenBoard();
   engine::GameObject* go = engine::GameObject::Create("Defender", gameplay()->transform());
