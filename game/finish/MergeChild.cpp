@@ -52,7 +52,8 @@ void MergeChild::Awake() { SetcanDrag(false); }
 void MergeChild::Start() {
   Gameplay* g = Gameplay::Instance();
   if (g && g->playerController) childController = g->playerController->childController;
-  mergeChild = NumberSlots(mergeGroup ? mergeGroup->transform() : nullptr);
+  // Without a slot group the board's own object holds the slots.
+  mergeChild = NumberSlots(mergeGroup ? mergeGroup->transform() : transform());
   freeList.clear();
   for (const engine::Ref<SlotFinish3>& s : mergeChild)
     if (s->isFree()) freeList.push_back(s);

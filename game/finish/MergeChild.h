@@ -39,7 +39,7 @@ class MergeChild : public engine::Behaviour {
   // Preset units of the level template: (position in freeList, level) at equal positions.
   std::vector<std::int32_t> listIndexChar, levelChar;
   std::vector<std::int32_t> listIndexTeammate, levelTeammate;
-  engine::Ref<engine::GameObject> mergeGroup;  // parent of the slots
+  engine::Ref<engine::GameObject> mergeGroup;  // parent of the slots; unset: the board's own object
   engine::Ref<ChildController> childController;
   std::string prefabMeleeFinish1;  // template of a melee unit
   std::string prefabCharFinish1;   // template of a shooter
