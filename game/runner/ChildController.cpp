@@ -9,7 +9,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tweens.h"
+#include "engine/core/Random.h"
+#include "game/finish/CharFinish1.h"
+#include "game/finish/FinishController.h"
 #include "game/finish/MergeChild.h"
+#include "game/finish/SlotFinish3.h"
+#include "game/finish/TeammateController.h"
 #include "game/level/Gameplay.h"
 #include "game/runner/Char2048.h"
 #include "game/runner/PlayerController.h"
@@ -274,8 +279,88 @@ void ChildController::UpgradeDmg() {
   if (updateEff) updateEff->Emit(10);
 }
 
-// The walk onto the board, the board units and their purchase come with the merge board.
-void ChildController::SetupToFinish1() {}
-void ChildController::Finish3Reset(const engine::Vector3&, std::int32_t, SlotFinish3*, MergeChild*) {}
-void ChildController::BuyNewShot() {}
-void ChildController::BuyNewMelee() {}
+void ChildController::SetupToFinish1() {
+  FinishController* f = finish();
+  MergeChild* board = f ? f->gameObject()->GetComponentInChildren<MergeChild>() : nullptr;
+  std::vector<SlotFinish3*> free;
+  if (board) {
+    for (const engine::Ref<SlotFinish3>& s : board->mergeChild)
+      if (s && s->isFree()) free.push_back(s.Get());
+  } else {
+    engine::Log::Warning("ChildController: the finish has no merge board; the squad leaves the track");
+  }
+  std::vector<Char2048*> sorted;
+  for (const engine::Ref<Char2048>& m : listChar2048s)
+    if (m) sorted.push_back(m.Get());
+  if (free.empty()) {
+    for (Char2048* m : sorted) m->gameObject()->SetActive(false);
+    MergeChild::SetcanDrag(true);
+    return;
+  }
+  std::stable_sort(sorted.begin(), sorted.end(), [](Char2048* a, Char2048* b) { return a->currentLevel > b->currentLevel; });
+  const size_t k = std::min(sorted.size(), free.size());
+  engine::Ref<ChildController> self(this);
+  engine::Ref<MergeChild> boardRef(board);
+  for (size_t i = 0; i < k; ++i) {
+    engine::Ref<Char2048> member(sorted[i]);
+    engine::Ref<SlotFinish3> slot(free[i]);
+    sorted[i]->SetupToPosGoal1(free[i]->transform()->Position(), [self, member, slot, boardRef] {
+      if (!self || !member || !slot) return;
+      self->Finish3Reset(member->transform()->Position(), member->currentLevel, slot.Get(), boardRef.Get());
+      member->gameObject()->SetActive(false);
+      if (typeTheme() == TypeTheme::Theme4) slot->transform()->SetEulerAngles({0, 180, 0});
+      slot->SetBusy();
+      MergeChild::SetcanDrag(true);
+    });
+  }
+  for (size_t i = k; i < sorted.size(); ++i) sorted[i]->gameObject()->SetActive(false);
+  if (k < sorted.size()) MergeChild::SetcanDrag(true);
+}
+
+void ChildController::Finish3Reset(const engine::Vector3& pos, std::int32_t lv, SlotFinish3* sf, MergeChild* f) {
+  CharFinish1* unit = MergeChild::SpawnUnit<CharFinish1>(prefabCharFinish1, pos + engine::Vector3{0, 0.04f, 0},
+                                                         typeTheme() == TypeTheme::Theme4);
+  if (!unit) return;
+  unit->Init(lv, coeffDmg, fireRate, sf, f);
+  if (f) f->listCharFinish.emplace_back(unit);
+}
+
+SlotFinish3* ChildController::BuySlot(MergeChild*& board) {
+  FinishController* f = finish();
+  board = f ? f->gameObject()->GetComponent<MergeChild>() : nullptr;
+  std::vector<SlotFinish3*> candidates;
+  if (board)
+    for (const engine::Ref<SlotFinish3>& s : board->freeList)
+      if (s && s->isFree()) candidates.push_back(s.Get());
+  if (candidates.empty()) {
+    engine::Log::Warning("ChildController: no free slot on the board; nothing bought");
+    return nullptr;
+  }
+  // Two or more candidates never give the last one.
+  const int r = engine::Random::Range(0, static_cast<int>(candidates.size()) - 1);
+  return candidates[static_cast<size_t>(r)];
+}
+
+void ChildController::BuyNewShot() {
+  MergeChild* board = nullptr;
+  SlotFinish3* slot = BuySlot(board);
+  if (!slot) return;
+  CharFinish1* unit = MergeChild::SpawnUnit<CharFinish1>(
+      prefabCharFinish1, slot->transform()->Position() + engine::Vector3{0, 0.04f, 0}, typeTheme() == TypeTheme::Theme4);
+  if (!unit) return;
+  slot->SetBusy();
+  unit->Init(2, coeffDmg, fireRate, slot, board);
+  board->listCharFinish.emplace_back(unit);
+}
+
+void ChildController::BuyNewMelee() {
+  MergeChild* board = nullptr;
+  SlotFinish3* slot = BuySlot(board);
+  if (!slot) return;
+  TeammateController* unit = MergeChild::SpawnUnit<TeammateController>(
+      prefabMeleeFinish1, slot->transform()->Position() + engine::Vector3{0, 0.04f, 0}, typeTheme() == TypeTheme::Theme4);
+  if (!unit) return;
+  slot->SetBusy();
+  unit->Init(3, slot, board);
+  board->listTeammateFinish.emplace_back(unit);
+}

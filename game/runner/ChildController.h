@@ -64,11 +64,14 @@ class ChildController : public engine::Behaviour {
   void AddChar();
   void UpgradeFirerate();
   void UpgradeDmg();
-  /// Moves the members onto the finish board's free slots (comes with the merge board).
+  /// Walks the members, highest level first, onto the finish board's free slots, each becoming a
+  /// board shooter on arrival; members without a slot are hidden. Dragging is allowed once
+  /// someone was left out, or with the first arrival.
   void SetupToFinish1();
-  /// A board shooter from an arriving member (comes with the merge board).
+  /// A board shooter from an arriving member, with the squad's damage multiplier and fire rate.
   void Finish3Reset(const engine::Vector3& pos, std::int32_t lv, SlotFinish3* sf, MergeChild* f);
-  /// Board units bought on the home screen (come with the merge board).
+  /// Board units bought on the home screen: a level-2 shooter or a level-3 melee unit on a
+  /// random free slot. Without a free slot nothing is bought (one log line).
   void BuyNewShot();
   void BuyNewMelee();
 
@@ -87,4 +90,6 @@ class ChildController : public engine::Behaviour {
   void MoveMembers(Pick pick, float multi, float time);
   void EndMerge(Char2048* main, Char2048* absorbed, float gap);
   void LoseIfEmpty();
+  /// A random free slot of the finish board for a purchase, or null; sets `board`.
+  SlotFinish3* BuySlot(MergeChild*& board);
 };

@@ -7,8 +7,13 @@
 
 #include "engine/core/RunState.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/tween/Tweens.h"
+#include "game/finish/FinishController.h"
+#include "game/finish/MergeChild.h"
 #include "game/level/Gameplay.h"
+#include "game/runner/ChildController.h"
+#include "game/runner/PlayerController.h"
 #include "game/screens/GlobalUI.h"
 #include "game/screens/HomeSquad.h"
 #include "game/screens/Utility.h"
@@ -81,6 +86,11 @@ void HomeUI::WireButtons() {
   bind(fireRateBtt, &HomeUI::OnFirerateUpgrade);
   bind(DmgBtt, &HomeUI::OnDmgUpgrate);
   bind(x2Bigger, &HomeUI::OnClickBigger);
+  bind(BuyShot, &HomeUI::OnClickBuyShot);
+  bind(BuyShotAds, &HomeUI::OnClickBuyShot);
+  bind(BuyMelee, &HomeUI::OnClickBuyMelee);
+  bind(BuyMeleeAds, &HomeUI::OnClickBuyMelee);
+  bind(startFight, &HomeUI::OnClickStartFight);
 }
 
 void HomeUI::Start() {
@@ -142,8 +152,111 @@ void HomeUI::EndTween() {
   for (const engine::TweenHandle* t : {&tweener3, &tweener1, &tweener2, &tweener6, &tweener7, &tweener8}) t->Kill();
 }
 
-// The unit shop comes with its own work; until then the goal phase keeps the progress bar.
-void HomeUI::ShowBuyGunButton() {}
+void HomeUI::ShowBuyGunButton() {
+  amountMoney = Profile::CoinAmount() + Gameplay::CoinsEarned();
+  for (const auto* b : {&BuyShot, &BuyMelee, &startFight}) ShowComponent(*b, true);
+  Show(levelProgress, false);
+  CheckBuyShot();
+  CheckBuyMelee();
+  if (Profile::Level() == 1) {
+    Show(tutorial, true);
+    StartShopHint();
+  }
+}
+
+void HomeUI::Update() {
+  // Any release ends the shop hint: the board and the steering panel take the presses.
+  if (VisibleInHierarchy(tutorial) && engine::Input::GetMouseButtonUp(0)) {
+    Show(tutorial, false);
+    tweener4.Kill();
+    tweener5.Kill();
+  }
+}
+
+MergeChild* HomeUI::board() const {
+  FinishController* f = finishController();
+  return f ? f->gameObject()->GetComponent<MergeChild>() : nullptr;
+}
+
+bool HomeUI::AnyFreeSlot() const {
+  MergeChild* b = board();
+  return b && b->AnyFreeSlot();
+}
+
+void HomeUI::CheckBuy(std::int32_t price, std::int32_t& priceInt, const engine::Ref<engine::Label>& text,
+                      const engine::Ref<engine::Button>& coins, const engine::Ref<engine::Button>& video,
+                      engine::TweenHandle& coinsBeat, engine::TweenHandle& videoBeat) {
+  const bool anyFree = AnyFreeSlot();
+  priceInt = price;
+  SetText(text, Utility::Convert(priceInt));
+  if (coins) coins->interactable = anyFree;
+  const bool byVideo = amountMoney < priceInt && anyFree;
+  ShowComponent(video, byVideo);
+  if (coins && coins->interactable) {
+    coins->transform()->SetLocalScale({1, 1, 1});
+    coinsBeat = SimpleTween::HeartBeat(coins->transform(), 1.1f, 0.5f);
+  }
+  if (byVideo && video) {
+    ShowComponent(coins, false);
+    video->transform()->SetLocalScale({1, 1, 1});
+    videoBeat = SimpleTween::HeartBeat(video->transform(), 1.1f, 0.5f);
+  } else {
+    ShowComponent(coins, true);
+  }
+}
+
+void HomeUI::CheckBuyShot() { CheckBuy(Profile::ShotCost(), BuyShotInt, BuyShotText, BuyShot, BuyShotAds, tweener3, tweener7); }
+
+void HomeUI::CheckBuyMelee() {
+  CheckBuy(Profile::MeleeCost(), BuyMeleeInt, BuyMeleeText, BuyMelee, BuyMeleeAds, tweener6, tweener8);
+}
+
+void HomeUI::OnClickBuyShot() {
+  Buy(BuyShotInt, kBuyShotPlace, [] { Profile::SetShotCost(Profile::ShotCost() + kUnitPriceStep); },
+      &ChildController::BuyNewShot);
+}
+
+void HomeUI::OnClickBuyMelee() {
+  Buy(BuyMeleeInt, kBuyMeleePlace, [] { Profile::SetMeleeCost(Profile::MeleeCost() + kUnitPriceStep); },
+      &ChildController::BuyNewMelee);
+}
+
+void HomeUI::Buy(std::int32_t price, const char* place, void (*raisePrice)(), void (ChildController::*buy)()) {
+  // A unit needs a slot; a press or a late video with the board full buys and charges nothing.
+  if (!AnyFreeSlot()) return;
+  if (amountMoney < price) {
+    engine::Ref<HomeUI> self = this;
+    Ads::ShowRewardedVideo(place, [self, buy](RewardedVideoState state) {
+      if (HomeUI* h = self.Get(); h && state == RewardedVideoState::Watched && h->AnyFreeSlot()) h->AfterBuy(buy);
+    });
+    return;
+  }
+  raisePrice();
+  amountMoney -= price;
+  Gameplay::SetCoinsLost(Gameplay::CoinsLost() + price);
+  if (GlobalUI* money = GlobalUI::Instance()) money->UpdateMoney(false);
+  AfterBuy(buy);
+}
+
+void HomeUI::AfterBuy(void (ChildController::*buy)()) {
+  PlayerController* runner = playerController();
+  if (ChildController* squad = runner ? runner->childController.Get() : nullptr) (squad->*buy)();
+  SoundManager::PlaySfx("upgrade");
+  CheckBuyShot();
+  CheckBuyMelee();
+}
+
+void HomeUI::OnClickStartFight() {
+  if (MergeChild* b = board()) {
+    Profile::SaveShotFinish(b->listCharFinish);
+    Profile::SaveTeammateFinish(b->listTeammateFinish);
+  }
+  if (PlayerController* runner = playerController()) {
+    runner->ChangeState(PlayerController::PlayerState::Attack);
+    runner->charIsAttack = true;
+  }
+  for (const auto* b : {&startFight, &BuyShot, &BuyMelee, &BuyShotAds, &BuyMeleeAds}) ShowComponent(*b, false);
+}
 
 void HomeUI::OnFirerateUpgrade() {
   BuyUpgrade(UpgradePrice(Profile::LevelFireRate(), dataConfig().goldPerLvFirerate), kFireRatePlace,
@@ -200,6 +313,17 @@ void HomeUI::OnBiggerVideo(RewardedVideoState state) {
   if (level == 0) return;  // no squad to double
   SoundManager::PlaySfx("upgrade");
   if (level > kBiggerMaxLevel) ShowComponent(x2Bigger, false);
+}
+
+void HomeUI::StartShopHint() {
+  if (!hand2 || !tutorial) return;
+  engine::Ref<HomeUI> self = this;
+  tweener4 = Tweens::LocalMoveX(hand2->transform(), -100, 1).SetEase(Ease::Linear).OnComplete([self] {
+    if (!self || !self->hand2) return;
+    self->tweener5 = Tweens::LocalMoveX(self->hand2->transform(), 100, 0.5f).SetEase(Ease::Linear).OnComplete([self] {
+      if (self) self->StartShopHint();
+    });
+  });
 }
 
 void HomeUI::StartHandHint() {

@@ -9,7 +9,11 @@
 // level x the tuning's coins per level, shown in the short number form.
 //
 // The screen's empty areas take no pointer presses: it lies over the gameplay canvas, whose drag
-// starts the run and steers the squad.
+// starts the run and steers the squad, and over the board whose units are dragged. So the level-1
+// shop hint goes on any pointer release anywhere while it is shown, not only on this screen.
+//
+// Shop purchases are paid from the run's money (amountMoney) and settled on the win or lose
+// screen. A purchase needs a free board slot: without one nothing is charged or bought.
 
 #include <cstdint>
 #include <memory>
@@ -23,8 +27,10 @@
 #include "game/services/RewardedVideoState.h"
 #include "game/shell/SceneBase.h"
 
+class ChildController;
 class PlayerController;
 class FinishController;
+class MergeChild;
 
 namespace Kelvana {
 
@@ -33,6 +39,10 @@ class HomeUI : public Scene {
   static constexpr const char* kFireRatePlace = "UpgradeFirerate";
   static constexpr const char* kDmgPlace = "UpgradeDmg";
   static constexpr const char* kBiggerPlace = "BiggerX2";
+  static constexpr const char* kBuyShotPlace = "BuyShotAds";
+  static constexpr const char* kBuyMeleePlace = "BuyMeleeAds";
+  /// Each unit bought with coins raises its price by this much.
+  static constexpr int kUnitPriceStep = 100;
   /// The double-up offer goes once the first fighter is above this level.
   static constexpr int kBiggerMaxLevel = 16;
 
@@ -82,6 +92,7 @@ class HomeUI : public Scene {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
   /// Hides the upgrade panel and stops the x2Bigger pulse (the run has started).
@@ -94,10 +105,17 @@ class HomeUI : public Scene {
   virtual void ShowBuyGunButton();
   /// Refreshes the upgrade prices, badges and arrows against the balance.
   void CheckUpdateButton();
+  /// Refresh the shop's buttons against the free slots and the run's money.
+  void CheckBuyShot();
+  void CheckBuyMelee();
 
   void OnFirerateUpgrade();
   void OnDmgUpgrate();
   void OnClickBigger();
+  void OnClickBuyShot();
+  void OnClickBuyMelee();
+  /// Saves the board and starts the fight.
+  void OnClickStartFight();
 
   /// Level x coins per level, pinned to the 32-bit range.
   static std::int32_t UpgradePrice(std::int32_t level, std::int32_t coinsPerLevel);
@@ -112,6 +130,17 @@ class HomeUI : public Scene {
   void AfterUpgrade(void (*upgradeSquad)(PlayerController*));
   void OnBiggerVideo(RewardedVideoState state);
   void StartHandHint();
+  void StartShopHint();
+  /// The finish's merge board, or null.
+  MergeChild* board() const;
+  bool AnyFreeSlot() const;
+  /// One shop button pair: coins when the money covers the price, else the video variant.
+  void CheckBuy(std::int32_t price, std::int32_t& priceInt, const engine::Ref<engine::Label>& text,
+                const engine::Ref<engine::Button>& coins, const engine::Ref<engine::Button>& video,
+                engine::TweenHandle& coinsBeat, engine::TweenHandle& videoBeat);
+  /// Buys through `buy` on the squad, paying `price` from the run's money when it covers it.
+  void Buy(std::int32_t price, const char* place, void (*raisePrice)(), void (ChildController::*buy)());
+  void AfterBuy(void (ChildController::*buy)());
 };
 
 }  // namespace Kelvana

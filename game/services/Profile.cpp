@@ -10,6 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
+#include "game/finish/CharFinish1.h"
+#include "game/finish/TeammateController.h"
 #include "game/services/Security.h"
 #include "game/shell/EventManager.h"
 
@@ -226,6 +228,29 @@ std::optional<std::vector<SaveTeammateFinishData>> Profile::ListSaveTeammateData
   const Profile* p = WithRecord();
   if (!p) return std::nullopt;
   return p->_data->listTeammateFinish;
+}
+
+namespace {
+template <class Entry, class Unit>
+void CopyBoard(std::vector<Entry>& out, const std::vector<engine::Ref<Unit>>& units) {
+  out.clear();
+  for (const engine::Ref<Unit>& u : units)
+    if (u) out.emplace_back(u->slotIndex(), u->currentLevel);
+}
+}  // namespace
+
+void Profile::SaveShotFinish(const std::vector<engine::Ref<CharFinish1>>& units) {
+  if (Profile* p = WithRecord()) {
+    CopyBoard(p->_data->listShotFinish, units);
+    p->RequestSave();
+  }
+}
+
+void Profile::SaveTeammateFinish(const std::vector<engine::Ref<TeammateController>>& units) {
+  if (Profile* p = WithRecord()) {
+    CopyBoard(p->_data->listTeammateFinish, units);
+    p->RequestSave();
+  }
 }
 
 bool Profile::Vip() {

@@ -25,8 +25,12 @@
 #include <vector>
 
 #include "BuildSettings.h"
+#include "engine/core/Object.h"
 #include "game/services/UserData.h"
 #include "game/shell/Singleton.h"
+
+class CharFinish1;
+class TeammateController;
 
 namespace Kelvana {
 
@@ -71,6 +75,10 @@ class Profile : public Singleton<Profile> {
   static std::optional<std::vector<std::string>> Skins();
   static std::optional<std::vector<SaveShotFinishData>> ListSaveShotData();
   static std::optional<std::vector<SaveTeammateFinishData>> ListSaveTeammateData();
+  /// Replaces the saved board units with these, in list order (slot number and level of each
+  /// live unit), and requests a save.
+  static void SaveShotFinish(const std::vector<engine::Ref<CharFinish1>>& units);
+  static void SaveTeammateFinish(const std::vector<engine::Ref<TeammateController>>& units);
   /// VIP flag, kept in memory only. Setting a different value announces VipChanged; no save.
   static bool Vip();
   static void SetVip(bool value);

@@ -1,0 +1,44 @@
+#include "game/finish/TutorialInit.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/tween/Tweens.h"
+#include "game/finish/CharFinish1.h"
+
+void HandTut::Animation() {
+  if (!hand) return;
+  tweener = engine::Tweens::LocalMoveX(hand->transform(), 2.85f, 0.75f)
+                .SetEase(engine::Ease::Linear)
+                .SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+void HandTut::Deactiv() {
+  tweener.Kill();
+  gameObject()->SetActive(false);
+}
+
+void TutorialArrow::AnimationArrow() {
+  _tweener = engine::Tweens::LocalMoveY(transform(), -0.5f, 1).SetEase(engine::Ease::Linear).SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+void TutorialArrow::Deactive() {
+  _tweener.Kill();
+  gameObject()->SetActive(false);
+}
+
+void TutorialInit::Start() {
+  if (charFinish1) charFinish1->Init(2, 1, 1.0f, slotFinish3.Get(), mergeChild.Get());
+  arrow = gameObject()->GetComponentInChildren<TutorialArrow>();
+  currentLv = charFinish1 ? charFinish1->currentLevel : 0;
+}
+
+void TutorialInit::Update() {
+  if (charFinish1 && charFinish1->currentLevel != currentLv) End();
+}
+
+void TutorialInit::OnDisable() { End(); }
+
+void TutorialInit::End() {
+  if (arrow) arrow->Deactive();
+  if (handTut) handTut->Deactiv();
+  SetEnabled(false);
+}
