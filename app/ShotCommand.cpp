@@ -23,6 +23,7 @@ struct ShotOptions {
   std::string scene;
   uint32_t seed = 1;
   std::string dataDir;
+  std::string inputFile;
   int samples = 4;
 };
 
@@ -44,6 +45,7 @@ int RunShot(const ShotOptions& o) {
   so.scene = o.scene;
   so.seed = o.seed;
   so.dataDir = o.dataDir;
+  so.inputFile = o.inputFile;
   Session session(so);
   // Only the last frame is drawn; the ones before it only run the game.
   for (long f = 1; f <= o.frames; ++f) {
@@ -79,6 +81,8 @@ void AddShotCommand(CLI::App& cli, int& exitCode) {
   cmd->add_option("--seed", o->seed, "Seed of the run's random numbers (default 1)")
       ->check(WholeNumber(0, std::numeric_limits<uint32_t>::max()));
   cmd->add_option("--data-dir", o->dataDir, "Folder for the save file and settings (default $XDG_DATA_HOME/kelvana)");
+  cmd->add_option("--input", o->inputFile, "Scripted input file (format in engine/input/InputScript.h)")
+      ->check(CLI::ExistingFile);
   cmd->add_option("--samples", o->samples, "Multisampling samples, 0 for none (default 4)")->check(WholeNumber(0, 16));
   cmd->callback([o, &exitCode] {
     try {

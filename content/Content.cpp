@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/level/LevelContent.h"
+#include "content/popups/PopupsContent.h"
 #include "content/screens/ScreensContent.h"
 #include "content/shell/ShellContent.h"
 #include "content/showcase/Showcase.h"
@@ -16,6 +17,7 @@ void RegisterAll() {
   RegisterSounds();
   RegisterShell();
   RegisterScreens();
+  RegisterPopups();
   RegisterTweenDemo();
   RegisterShowcase();
   RegisterLevelContent();

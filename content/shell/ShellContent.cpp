@@ -1,5 +1,7 @@
 #include "content/shell/ShellContent.h"
 
+#include "engine/core/Templates.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -60,6 +62,8 @@ float LoadingIcon(engine::Vector2 p) {
 void BuildBootScene() {
   GameObject::Create("GameManager")->AddComponent<Kelvana::GameManager>();
   GameObject::Create("AdsManager")->AddComponent<Kelvana::AdsManager>();
+  // The testers' overlay lives with the boot scene, hidden until its tap sequence unlocks it.
+  if (engine::Templates::Has("CheatMenu")) engine::Templates::Instantiate("CheatMenu");
 
   // The loading shield: dark, transparent until shown, with a white spinner in the middle.
   GameObject* loadingCanvas = MakeCanvas("LoadingCanvas", kLoadingCanvasOrder);
