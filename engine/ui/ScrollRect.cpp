@@ -104,7 +104,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
   if (!IsActiveAndEnabled() || !content) return;
   dragging_ = true;
   velocity_ = springSpeed_ = {0, 0};
-  dragStartPointer_ = e.position / Scale();
+  // From the press, so the content stays under the finger (it does not lose the drag threshold).
+  dragStartPointer_ = e.pressPosition / Scale();
   dragStartContent_ = previous_ = ContentPosition();
 }
 
