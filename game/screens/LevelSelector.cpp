@@ -34,6 +34,9 @@ void LevelSelector::Start() { Init(static_cast<int>(Catalogue()->size())); }
 
 void LevelSelector::OnEnable() {
   if (PoolSize() == 0) return;  // not set up yet
+  // The level may have changed since the rows were filled (the menu outlives the gameplay
+  // scene): every row is filled again, or the old current row would stay unclickable.
+  Reshow();
   MoveTo(std::max(0, CurrentRow()));
 }
 

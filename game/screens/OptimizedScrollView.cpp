@@ -108,6 +108,11 @@ void OptimizedScrollViewBase::Refresh() {
   OnScrolled();
 }
 
+void OptimizedScrollViewBase::Reshow() {
+  // A stored range so far before any real one that the next step cannot be done in place.
+  _iFirst = _iLast = -(1 << 30);
+}
+
 float OptimizedScrollViewBase::Offset() const {
   engine::RectTransform* content = Content();
   if (!content) return 0;

@@ -33,6 +33,8 @@ class OptimizedScrollViewBase : public engine::Behaviour {
   /// Shows the list from its start again, rebuilding every row.
   void Refresh();
   void OnScrolled();
+  /// Makes the next OnScrolled rebuild every row, for rows whose content has changed.
+  void Reshow();
   void ShowItem(OptimizedScrollItem* item, float pos, int index);
   void MakePool();
 
