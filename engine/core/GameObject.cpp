@@ -50,12 +50,19 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     if (now) w.ComponentActivated(c);
     else w.ComponentDeactivated(c);
   }
-  // A hook may destroy or move a child meanwhile: hold the children weakly.
-  std::vector<Ref<Transform>> children(transform_->Children().begin(), transform_->Children().end());
-  for (const Ref<Transform>& child : children) {
+  // A hook may destroy or move a child meanwhile: hold the children weakly. They go on one
+  // scratch stack shared by the nested calls (each uses the range it pushed and pops it), so
+  // switching rows of a list on and off allocates nothing once warm.
+  thread_local std::vector<Ref<Transform>> scratch;
+  const size_t start = scratch.size();
+  for (Transform* child : transform_->Children()) scratch.emplace_back(child);
+  const size_t end = scratch.size();
+  for (size_t i = start; i < end; ++i) {
+    Transform* child = scratch[i].Get();  // by index: nested calls may grow the stack
     if (!child || child->Parent() != transform_) continue;
     child->gameObject()->UpdateActiveInHierarchy(activeInHierarchy_);
   }
+  scratch.resize(start);
 }
 
 void GameObject::Destroy(Object* object, float delay) {
