@@ -1,12 +1,11 @@
 #include "content/shell/ShellContent.h"
 
-#include "engine/core/Templates.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Templates.h"
 #include "engine/render/Icons.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
