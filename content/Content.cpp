@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/gameplay/GameplayScene.h"
 #include "content/level/LevelContent.h"
 #include "content/popups/PopupsContent.h"
 #include "content/screens/ScreensContent.h"
@@ -21,6 +22,7 @@ void RegisterAll() {
   RegisterTweenDemo();
   RegisterShowcase();
   RegisterLevelContent();
+  RegisterGameplay();
 }
 
 }  // namespace content

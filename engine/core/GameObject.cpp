@@ -50,19 +50,20 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     if (now) w.ComponentActivated(c);
     else w.ComponentDeactivated(c);
   }
+  if (transform_->Children().empty()) return;
   // A hook may destroy or move a child meanwhile: hold the children weakly. They go on one
-  // scratch stack shared by the nested calls (each uses the range it pushed and pops it), so
-  // switching rows of a list on and off allocates nothing once warm.
-  thread_local std::vector<Ref<Transform>> scratch;
-  const size_t start = scratch.size();
-  for (Transform* child : transform_->Children()) scratch.emplace_back(child);
-  const size_t end = scratch.size();
-  for (size_t i = start; i < end; ++i) {
-    Transform* child = scratch[i].Get();  // by index: nested calls may grow the stack
+  // scratch stack shared by the whole recursive walk, so pooled objects switching on and off
+  // every frame allocate nothing once it has grown; it holds nothing between walks.
+  thread_local std::vector<Ref<Transform>> stack;
+  const size_t base = stack.size();
+  for (Transform* child : transform_->Children()) stack.emplace_back(child);
+  const size_t end = stack.size();
+  for (size_t i = base; i < end; ++i) {
+    const Ref<Transform> child = stack[i];  // a copy: the recursion may grow the stack
     if (!child || child->Parent() != transform_) continue;
     child->gameObject()->UpdateActiveInHierarchy(activeInHierarchy_);
   }
-  scratch.resize(start);
+  stack.resize(base);
 }
 
 void GameObject::Destroy(Object* object, float delay) {
