@@ -23,6 +23,7 @@ struct ShotOptions {
   std::string scene;
   uint32_t seed = 1;
   std::string dataDir;
+  std::string inputFile;
   int samples = 4;
 };
 
@@ -43,6 +44,7 @@ int RunShot(const ShotOptions& o) {
   so.scene = o.scene;
   so.seed = o.seed;
   so.dataDir = o.dataDir;
+  so.inputFile = o.inputFile;
   Session session(so);
   // Made inside the run, and gone before it.
   engine::Renderer renderer;
@@ -80,6 +82,8 @@ void AddShotCommand(CLI::App& cli, int& exitCode) {
   cmd->add_option("--seed", o->seed, "Seed of the run's random numbers (default 1)")
       ->check(WholeNumber(0, std::numeric_limits<uint32_t>::max()));
   cmd->add_option("--data-dir", o->dataDir, "Folder for the save file and settings (default $XDG_DATA_HOME/kelvana)");
+  cmd->add_option("--input", o->inputFile, "Scripted input file (format in engine/input/InputScript.h)")
+      ->check(CLI::ExistingFile);
   cmd->add_option("--samples", o->samples, "Multisampling samples, 0 for none (default 4)")->check(WholeNumber(0, 16));
   cmd->callback([o, &exitCode] {
     try {

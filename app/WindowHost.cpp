@@ -107,6 +107,13 @@ class EventPump {
           input_.Queue(ev);
           break;
         }
+        case SDL_TEXTINPUT: {
+          InputEvent ev;
+          ev.type = InputEvent::Type::Text;
+          ev.text = e.text.text;
+          input_.Queue(ev);
+          break;
+        }
         default: break;
       }
     }

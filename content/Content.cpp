@@ -4,6 +4,7 @@
 
 #include "content/gameplay/GameplayScene.h"
 #include "content/level/LevelContent.h"
+#include "content/popups/PopupsContent.h"
 #include "content/screens/ScreensContent.h"
 #include "content/shell/ShellContent.h"
 #include "content/showcase/Showcase.h"
@@ -20,6 +21,7 @@ void RegisterAll() {
   std::call_once(once, [] {
     RegisterShell();
     RegisterScreens();
+    RegisterPopups();
     RegisterTweenDemo();
     RegisterShowcase();
     RegisterLevelContent();

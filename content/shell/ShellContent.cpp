@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Templates.h"
 #include "engine/render/Icons.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -60,6 +61,8 @@ float LoadingIcon(engine::Vector2 p) {
 void BuildBootScene() {
   GameObject::Create("GameManager")->AddComponent<Kelvana::GameManager>();
   GameObject::Create("AdsManager")->AddComponent<Kelvana::AdsManager>();
+  // The testers' overlay lives with the boot scene, hidden until its tap sequence unlocks it.
+  if (engine::Templates::Has("CheatMenu")) engine::Templates::Instantiate("CheatMenu");
 
   // The loading shield: dark, transparent until shown, with a white spinner in the middle.
   GameObject* loadingCanvas = MakeCanvas("LoadingCanvas", kLoadingCanvasOrder);

@@ -37,6 +37,7 @@ const char* KeyName(KeyCode key) {
 void Input::BeginFrame() {
   mouseDown_ = mouseUp_ = mouseMoved_ = focusLost_ = false;
   for (auto& k : keys_) k.down = k.up = false;
+  typed_.clear();
   // Touches that ended last frame leave the list; the rest become stationary until moved.
   for (size_t i = 0; i < touches_.size();) {
     if (touches_[i].phase == TouchPhase::Ended || touches_[i].phase == TouchPhase::Canceled) {
@@ -108,6 +109,7 @@ void Input::BeginFrame() {
         k.held = false;
         break;
       }
+      case InputEvent::Type::Text: typed_ += e.text; break;
       case InputEvent::Type::FocusLost:
         focusLost_ = true;
         if (mouseHeld_) mouseUp_ = true;
@@ -160,6 +162,7 @@ bool Input::GetMouseButtonUp(int b) { return b == 0 && Current().mouseUp_; }
 bool Input::GetKey(KeyCode k) { return Current().Key(k).held; }
 bool Input::GetKeyDown(KeyCode k) { return Current().Key(k).down; }
 bool Input::GetKeyUp(KeyCode k) { return Current().Key(k).up; }
+const std::string& Input::InputString() { return Current().typed_; }
 
 int Screen::Width() { return Current().ScreenWidth(); }
 int Screen::Height() { return Current().ScreenHeight(); }

@@ -27,11 +27,12 @@ struct Touch {
 
 /// One event from a backend (window, script).
 struct InputEvent {
-  enum class Type { MouseDown, MouseMove, MouseUp, TouchDown, TouchMove, TouchUp, KeyDown, KeyUp, FocusLost };
+  enum class Type { MouseDown, MouseMove, MouseUp, TouchDown, TouchMove, TouchUp, KeyDown, KeyUp, FocusLost, Text };
   Type type = Type::MouseMove;
   Vector2 position{0, 0};
   int finger = 0;  // backend's finger id for touch events
   KeyCode key = KeyCode::None;
+  std::string text;  // typed text (UTF-8) for Text events
 };
 
 class Input {
@@ -47,6 +48,8 @@ class Input {
   static bool GetKey(KeyCode key);
   static bool GetKeyDown(KeyCode key);
   static bool GetKeyUp(KeyCode key);
+  /// Text typed this frame (UTF-8), in typing order; empty when none.
+  static const std::string& InputString();
 
   // Host side.
   void Queue(const InputEvent& event) { queued_.push_back(event); }
@@ -81,6 +84,7 @@ class Input {
   Vector2 mouse_{0, 0};
   bool mouseHeld_ = false, mouseDown_ = false, mouseUp_ = false, mouseMoved_ = false, focusLost_ = false;
   bool mouseFromTouch_ = false;
+  std::string typed_;  // this frame's typed text; its storage is reused
   KeyState keys_[16]{};
   int screenWidth_ = 1080;
   int screenHeight_ = 1920;

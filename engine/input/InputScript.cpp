@@ -8,6 +8,19 @@
 
 namespace engine {
 
+namespace {
+/// The text of a "type" line: everything after the verb and the one space that follows it, kept
+/// verbatim so that spaces and '#' can be typed (a trailing carriage return is dropped).
+std::string TypedText(const std::string& line, int lineNo, const std::string& sourceName) {
+  const size_t verb = line.find("type");
+  std::string text = verb == std::string::npos ? std::string() : line.substr(verb + 4);
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  if (text.empty() || (text[0] != ' ' && text[0] != '\t') || text.size() < 2)
+    throw std::runtime_error(sourceName + ":" + std::to_string(lineNo) + ": 'type' needs the text to type");
+  return text.substr(1);
+}
+}  // namespace
+
 InputScript InputScript::Parse(const std::string& text, const std::string& sourceName) {
   InputScript script;
   std::istringstream in(text);
@@ -18,6 +31,7 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
   };
   while (std::getline(in, line)) {
     ++lineNo;
+    const std::string raw = line;
     if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     std::istringstream ls(line);
     std::string frameText;
@@ -56,9 +70,10 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
     else if (verb == "keyup") { e.type = InputEvent::Type::KeyUp; readKey(); }
     else if (verb == "key") { e.type = InputEvent::Type::KeyDown; readKey(); }
     else if (verb == "focus-lost") { e.type = InputEvent::Type::FocusLost; }
+    else if (verb == "type") { e.type = InputEvent::Type::Text; e.text = TypedText(raw, lineNo, sourceName); }
     else fail("unknown action '" + verb + "'");
     std::string extra;
-    if (ls >> extra) fail("unexpected '" + extra + "' at the end of the line");
+    if (e.type != InputEvent::Type::Text && ls >> extra) fail("unexpected '" + extra + "' at the end of the line");
     script.entries_.push_back({frame, e});
     if (verb == "key") {  // a tap: up again on the next frame
       e.type = InputEvent::Type::KeyUp;

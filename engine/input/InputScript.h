@@ -9,6 +9,8 @@
 //   <frame> key <Name>               key goes down on that frame and up on the next
 //   <frame> keydown <Name> | keyup <Name>
 //   <frame> focus-lost
+//   <frame> type <text>              types the rest of the line after one space, as it stands
+//                                    (a '#' there is typed too; no comment can follow)
 //
 // Frames count from 1 (the first frame of the run) up to kMaxFrame (about 19 days at 60 frames a
 // second; a tap on the last frame still has a frame for its release). Coordinates are screen pixels, origin at the

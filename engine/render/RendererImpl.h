@@ -183,7 +183,9 @@ struct Renderer::Impl {
   struct PlacedGraphic {
     Graphic* graphic;
     Rect rect;
+    int mask;  // index into uiMasks of the clip the masks above it make, or -1
   };
+  std::vector<Rect> uiMasks;  // screen pixels, already cut by the masks above
   std::vector<PlacedGraphic> graphics;
 
   long frame = 0;

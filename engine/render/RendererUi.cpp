@@ -14,33 +14,63 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
 
 namespace engine {
 
 namespace {
 
-/// The graphics under `t` in drawing order (depth first, sibling order), each with its rect.
-/// Rects are worked out on the way down, from the parent's, by RectTransform's rule:
+Rect Intersect(const Rect& a, const Rect& b) {
+  Rect r{glm::max(a.min, b.min), glm::min(a.max, b.max)};
+  r.max = glm::max(r.max, r.min);  // an empty cut stays empty, never inside out
+  return r;
+}
+
+/// The graphics under `t` in drawing order (depth first, sibling order), each with its rect and
+/// its clip. Rects are worked out on the way down, from the parent's, by RectTransform's rule:
 /// size = parentSize * (anchorMax - anchorMin) + sizeDelta, placed around the pivot. That keeps
 /// the walk linear (asking each element for its rect would walk up to the canvas every time).
-void CollectGraphics(Transform* t, const Rect& parentRect, bool isCanvas, std::vector<Renderer::Impl::PlacedGraphic>& out) {
-  GameObject* go = t->gameObject();
-  if (!go->ActiveInHierarchy() || go->IsDestroying()) return;
-  Rect rect = isCanvas ? parentRect : Rect{};
-  bool hasRect = isCanvas;
-  if (!isCanvas)
-    for (const auto& c : go->Components())
-      if (auto* rt = dynamic_cast<RectTransform*>(c.get())) {
-        const Vector2 size = parentRect.Size() * (rt->anchorMax - rt->anchorMin) + rt->sizeDelta;
-        rect = {-size * rt->pivot, size * (Vector2(1) - rt->pivot)};
-        hasRect = true;
-        break;
-      }
-  if (hasRect)
-    for (const auto& c : go->Components())
-      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled() && !g->IsDestroying()) out.push_back({g, rect});
-  for (Transform* child : t->Children()) CollectGraphics(child, rect, false, out);
-}
+/// A mask's clip is its rect's screen bounding box cut by the clip of the masks above it.
+struct GraphicWalk {
+  const Matrix4& toScreen;
+  std::vector<Renderer::Impl::PlacedGraphic>& out;
+  std::vector<Rect>& masks;
+
+  void Collect(Transform* t, const Rect& parentRect, bool isCanvas, int mask) {
+    GameObject* go = t->gameObject();
+    if (!go->ActiveInHierarchy() || go->IsDestroying()) return;
+    Rect rect = isCanvas ? parentRect : Rect{};
+    bool hasRect = isCanvas;
+    if (!isCanvas)
+      for (const auto& c : go->Components())
+        if (auto* rt = dynamic_cast<RectTransform*>(c.get())) {
+          const Vector2 size = parentRect.Size() * (rt->anchorMax - rt->anchorMin) + rt->sizeDelta;
+          rect = {-size * rt->pivot, size * (Vector2(1) - rt->pivot)};
+          hasRect = true;
+          break;
+        }
+    if (hasRect)
+      if (auto* m = go->GetComponent<RectMask>(); m && m->Enabled()) mask = AddMask(t, rect, mask);
+    if (hasRect)
+      for (const auto& c : go->Components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled() && !g->IsDestroying()) out.push_back({g, rect, mask});
+    for (Transform* child : t->Children()) Collect(child, rect, false, mask);
+  }
+
+  int AddMask(Transform* t, const Rect& rect, int outer) {
+    const Matrix4 m = toScreen * t->LocalToWorldMatrix();
+    Rect box{{1e30f, 1e30f}, {-1e30f, -1e30f}};
+    const Vector2 corners[4] = {rect.min, {rect.min.x, rect.max.y}, rect.max, {rect.max.x, rect.min.y}};
+    for (const Vector2& c : corners) {
+      const Vector2 p = Vector2(m * Vector4(c, 0, 1));
+      box.min = glm::min(box.min, p);
+      box.max = glm::max(box.max, p);
+    }
+    if (outer >= 0) box = Intersect(box, masks[static_cast<size_t>(outer)]);
+    masks.push_back(box);
+    return static_cast<int>(masks.size()) - 1;
+  }
+};
 
 /// The tint a button puts on `g` when `g` is its target graphic.
 Color ButtonTint(const Graphic* g) {
@@ -56,20 +86,32 @@ Color ButtonTint(const Graphic* g) {
 void Renderer::Impl::GatherUi() {
   uiQuads.clear();
   uiClips.clear();
+  uiMasks.clear();
   canvases.clear();
   Canvas::RootCanvasesInDrawOrder(canvases);
   for (Canvas* canvas : canvases) {
     graphics.clear();
     const CanvasFit fit = canvas->Fit();  // a root canvas covers its screen rect, centred on its origin
-    CollectGraphics(canvas->transform(), {-fit.size * 0.5f, fit.size * 0.5f}, true, graphics);
     // Canvas-local units to pixels: the canvas origin is the centre of its screen rect.
     const Matrix4 toScreen = glm::translate(Matrix4(1.0f), Vector3(fit.origin, 0)) *
                              glm::scale(Matrix4(1.0f), Vector3(fit.scale, fit.scale, 1)) *
                              glm::translate(Matrix4(1.0f), Vector3(fit.size * 0.5f, 0)) *
                              glm::inverse(canvas->transform()->LocalToWorldMatrix());
-    const size_t first = uiQuads.size();
-    for (const PlacedGraphic& pg : graphics) GatherGraphic(pg.graphic, pg.rect, toScreen);
-    if (fit.letterboxed && uiQuads.size() > first) uiClips.push_back({first, uiQuads.size(), fit.ScreenRect()});
+    GraphicWalk{toScreen, graphics, uiMasks}.Collect(canvas->transform(), {-fit.size * 0.5f, fit.size * 0.5f}, true, -1);
+    for (const PlacedGraphic& pg : graphics) {
+      const size_t first = uiQuads.size();
+      GatherGraphic(pg.graphic, pg.rect, toScreen);
+      if (uiQuads.size() == first || (!fit.letterboxed && pg.mask < 0)) continue;
+      // Letterboxed canvases are clipped to their columns, masked widgets to their masks.
+      Rect clip = fit.ScreenRect();
+      if (pg.mask >= 0) clip = fit.letterboxed ? Intersect(clip, uiMasks[static_cast<size_t>(pg.mask)])
+                                               : uiMasks[static_cast<size_t>(pg.mask)];
+      if (!uiClips.empty() && uiClips.back().endVertex == first && uiClips.back().pixels.min == clip.min &&
+          uiClips.back().pixels.max == clip.max)
+        uiClips.back().endVertex = uiQuads.size();
+      else
+        uiClips.push_back({first, uiQuads.size(), clip});
+    }
   }
 }
 
@@ -85,7 +127,8 @@ void Renderer::Impl::SubmitUi(int width, int height) {
     return;
   }
   // Letterboxed canvases are clipped to their columns, so what slides past a column's edge is
-  // hidden there as it would be past a phone's; everything between them draws unclipped.
+  // hidden there as it would be past a phone's, and masked widgets to their masks; everything
+  // between them draws unclipped.
   PrepareQuads(uiQuads, ortho);
   size_t drawn = 0;
   for (const UiClip& clip : uiClips) {
@@ -132,7 +175,7 @@ void Renderer::Impl::GatherGraphic(Graphic* g, const Rect& r, const Matrix4& toS
   auto* image = dynamic_cast<Image*>(g);
   if (!image) return;
   QuadStyle qs;
-  qs.color = image->color * ButtonTint(image);
+  qs.color = image->Shade(image->color * ButtonTint(image));
   if (qs.color.a <= 0) return;
   Vector2 min = r.min, max = r.max;
   Vector2 uvMin{0, 0}, uvMax{0, 0};

@@ -2,6 +2,7 @@
 // A UI canvas drawn over the 3D scene. A root canvas scales its reference resolution to the
 // screen: scale = (W/Rw)^(1-m) * (H/Rh)^m, canvas size = screen / scale (m = 0 follows the width),
 // except on a window wider than the reference shape, where it letterboxes (see CanvasScaler.h).
+// A disabled canvas draws nothing and takes no pointer input while its object stays active.
 
 #include <vector>
 
@@ -40,6 +41,8 @@ class Canvas : public Behaviour {
   Vector2 CanvasSize() const;
   /// The pixels the canvas covers: the whole screen, or its column when letterboxed.
   Rect ScreenRect() const;
+  /// Width in screen pixels of what the canvas covers.
+  float PixelWidth() const { return ScreenRect().Size().x; }
   /// Screen pixel of a point given in the canvas root's local space.
   Vector2 CanvasToScreen(const Vector2& p) const;
   Vector2 ScreenToCanvas(const Vector2& screen) const;

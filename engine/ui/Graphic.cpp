@@ -11,17 +11,38 @@ void Graphic::Awake() {
 
 RectTransform* Graphic::rectTransform() const { return gameObject()->GetComponent<RectTransform>(); }
 
-Canvas* Graphic::RootCanvas() const {
+Canvas* RootCanvasOf(const Transform* from) {
   Canvas* found = nullptr;
-  for (Transform* t = transform(); t; t = t->Parent())
+  for (const Transform* t = from; t; t = t->Parent())
     if (auto* c = t->gameObject()->GetComponent<Canvas>()) found = c;
   return found;
 }
 
-Matrix4 Graphic::LocalToCanvas() const {
-  Canvas* c = RootCanvas();
-  if (!c) return transform()->LocalToWorldMatrix();
-  return c->transform()->WorldToLocalMatrix() * transform()->LocalToWorldMatrix();
+Canvas* Graphic::RootCanvas() const { return RootCanvasOf(transform()); }
+
+namespace {
+Matrix4 ToCanvas(const Canvas* c, const Transform* t) {
+  if (!c) return t->LocalToWorldMatrix();
+  return c->transform()->WorldToLocalMatrix() * t->LocalToWorldMatrix();
+}
+}  // namespace
+
+Matrix4 Graphic::LocalToCanvas() const { return ToCanvas(RootCanvas(), transform()); }
+
+bool RectContainsScreenPoint(const Canvas* c, const RectTransform* rt, const Vector2& screen) {
+  if (!c || !rt) return false;
+  // The bars beside a letterboxed column are not the canvas, as the edge of a phone is not.
+  const CanvasFit fit = c->Fit();
+  if (fit.letterboxed && !fit.ScreenRect().Contains(screen)) return false;
+  const Matrix4 inv = glm::inverse(ToCanvas(c, rt->transform()));
+  const Vector2 local = Vector2(inv * Vector4(fit.FromScreen(screen), 0, 1));
+  return rt->GetRect().Contains(local);
+}
+
+Color Image::Shade(const Color& c) const {
+  if (!material || material->GetEffect() != UiMaterial::Effect::Grayscale) return c;
+  const float l = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+  return {l, l, l, c.a};
 }
 
 bool Graphic::ScreenCorners(Vector2 out[4]) const {
@@ -36,15 +57,7 @@ bool Graphic::ScreenCorners(Vector2 out[4]) const {
 }
 
 bool Graphic::ContainsScreenPoint(const Vector2& screen) const {
-  Canvas* c = RootCanvas();
-  RectTransform* rt = rectTransform();
-  if (!c || !rt) return false;
-  // The bars beside a letterboxed column are not the canvas, as the edge of a phone is not.
-  const CanvasFit fit = c->Fit();
-  if (fit.letterboxed && !fit.ScreenRect().Contains(screen)) return false;
-  const Matrix4 inv = glm::inverse(LocalToCanvas());
-  const Vector2 local = Vector2(inv * Vector4(fit.FromScreen(screen), 0, 1));
-  return rt->GetRect().Contains(local);
+  return RectContainsScreenPoint(RootCanvas(), rectTransform(), screen);
 }
 
 }  // namespace engine

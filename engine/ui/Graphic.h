@@ -6,10 +6,17 @@
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiMaterial.h"
 
 namespace engine {
 
 class Canvas;
+
+/// Whether a screen point lies inside `rt`'s rectangle, drawn on root canvas `canvas` (outside
+/// a letterboxed canvas's column nothing does).
+bool RectContainsScreenPoint(const Canvas* canvas, const RectTransform* rt, const Vector2& screen);
+/// The nearest canvas at or above `t` that has no canvas above it, or null.
+Canvas* RootCanvasOf(const Transform* t);
 
 /// Colour as red, green, blue, alpha in 0..1.
 using Color = glm::vec4;
@@ -50,6 +57,10 @@ class Image : public Graphic {
   /// Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 bottom, 1 right, 2 top, 3 left.
   int fillOrigin = 0;
   bool fillClockwise = true;
+  /// How the image is drawn over its colour; none draws it as it is.
+  UiMaterialPtr material;
+  /// The colour the renderer draws: `c` through the material (grey for the grayscale one).
+  Color Shade(const Color& c) const;
 };
 
 class Label : public Graphic {

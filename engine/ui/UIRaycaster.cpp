@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
 
 namespace engine {
 namespace {
@@ -32,7 +33,7 @@ void UIRaycaster::Raycast(const Vector2& p, std::vector<RaycastResult>& out) {
     graphics.clear();
     CollectGraphics(*it, graphics);
     for (auto g = graphics.rbegin(); g != graphics.rend(); ++g)
-      if ((*g)->raycastTarget && (*g)->ContainsScreenPoint(p)) out.push_back({(*g)->gameObject(), {0, 0, 0}});
+      if ((*g)->raycastTarget && (*g)->ContainsScreenPoint(p) && !RectMask::Hides(**g, p)) out.push_back({(*g)->gameObject(), {0, 0, 0}});
   }
 }
 

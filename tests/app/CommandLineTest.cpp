@@ -124,3 +124,19 @@ TEST_F(CommandLineTest, LevelsCountsLinesFromTheFirstLineOfTheFile) {
   EXPECT_EQ(run.exit, 1);
   EXPECT_EQ(run.err, "kelvana levels: " + (_dir / "no-level.csv").string() + ":1: the header has no \"Level\" column\n");
 }
+
+TEST_F(CommandLineTest, UiDumpPrintsTheWidgetTreeAfterScriptedInput) {
+  // The cheat overlay unlocked by its corner presses, with its level list opened.
+  const std::string script = std::string(KELVANA_ASSETS_DIR) + "/../docs/ui/cheat-unlock.input";
+  const Outcome run = Run("ui dump --scene CheatMenu --frames 40 --input " + Quote(script) + " " + DataDir());
+  ASSERT_EQ(run.exit, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("CheatMenu active rect=(0,0)-(1080,1920)\n", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.find("canvas=off"), std::string::npos) << "unlocked";
+  EXPECT_NE(run.out.find("    Viewport active rect=(240,420)-(840,1520) clip\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("interactable=no\n"), std::string::npos) << "the current level's row";
+  EXPECT_NE(run.out.find("text=\"1 - "), std::string::npos) << run.out;
+
+  const Outcome locked = Run("ui dump --scene CheatMenu " + DataDir());
+  EXPECT_NE(locked.out.find("CheatMenu active rect=(0,0)-(1080,1920) canvas=off\n"), std::string::npos) << locked.out;
+  EXPECT_EQ(Run("ui dump --scene NoSuchScene " + DataDir()).exit, 2);
+}
