@@ -115,8 +115,8 @@ void RegisterRunLevel(const std::string& name) {
 void RegisterRunLevels() {
   const auto levels = Kelvana::LevelManager::Levels();
   if (!levels) return;
-  // The registry is the process's; runs that open their first gameplay scene side by side must
-  // not fill it at the same time.
+  // The registry guards its readers; this keeps two runs that open their first gameplay scene
+  // side by side from both finding a level missing and adding it twice.
   static std::mutex registering;
   const std::lock_guard<std::mutex> lock(registering);
   for (const std::string& name : *levels) RegisterRunLevel(name);

@@ -6,9 +6,6 @@
 namespace content {
 
 void RegisterPopups() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   engine::SceneAssets::Register("SettingUI", popups::BuildSettingUI);
   engine::SceneAssets::Register("GiftCodeUI", popups::BuildGiftCodeUI);
   engine::SceneAssets::Register("GiftCodeHomeUI", popups::BuildGiftCodeHomeUI);

@@ -1,7 +1,9 @@
 #include "engine/core/Templates.h"
 
 #include <map>
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <stdexcept>
 
 namespace engine {
@@ -10,9 +12,22 @@ struct Entry {
   TemplateBuilder builder;
   std::optional<TemplateSchema> schema;
 };
+// The process's registry, shared by every run. Content fills most of it once, but a gameplay scene
+// may add a level's template while another run instantiates: lookups take the lock shared, adds
+// take it alone. A map's entries stay where they are when others are added, so a builder found
+// under the lock can be called after it is released (builders instantiate other templates).
 std::map<std::string, Entry>& Registry() {
   static std::map<std::string, Entry> r;
   return r;
+}
+std::shared_mutex& RegistryLock() {
+  static std::shared_mutex m;
+  return m;
+}
+const Entry* Find(const std::string& name) {
+  std::shared_lock lock(RegistryLock());
+  auto it = Registry().find(name);
+  return it == Registry().end() ? nullptr : &it->second;
 }
 }  // namespace
 
@@ -23,27 +38,29 @@ const TemplateField* TemplateSchema::Find(const std::string& name) const {
 }
 
 void Templates::Register(const std::string& name, TemplateBuilder builder) {
+  std::unique_lock lock(RegistryLock());
   Registry()[name] = Entry{std::move(builder), std::nullopt};
 }
 void Templates::Register(const std::string& name, TemplateBuilder builder, TemplateSchema schema) {
+  std::unique_lock lock(RegistryLock());
   Registry()[name] = Entry{std::move(builder), std::move(schema)};
 }
-bool Templates::Has(const std::string& name) { return Registry().count(name) > 0; }
+bool Templates::Has(const std::string& name) { return Find(name) != nullptr; }
 std::vector<std::string> Templates::Names() {
+  std::shared_lock lock(RegistryLock());
   std::vector<std::string> out;
-  for (const auto& [n, e] : Registry()) out.push_back(n);
+  for (const auto& entry : Registry()) out.push_back(entry.first);
   return out;
 }
 const TemplateSchema* Templates::Schema(const std::string& name) {
-  auto it = Registry().find(name);
-  if (it == Registry().end() || !it->second.schema) return nullptr;
-  return &*it->second.schema;
+  const Entry* entry = Find(name);
+  return entry && entry->schema ? &*entry->schema : nullptr;
 }
 
 GameObject* Templates::Instantiate(const std::string& name, const Json& params, Transform* parent) {
-  auto it = Registry().find(name);
-  if (it == Registry().end()) throw std::runtime_error("unknown template '" + name + "'");
-  return it->second.builder(params, parent);
+  const Entry* entry = Find(name);
+  if (!entry) throw std::runtime_error("unknown template '" + name + "'");
+  return entry->builder(params, parent);
 }
 
 }  // namespace engine
