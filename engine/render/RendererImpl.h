@@ -58,7 +58,8 @@ struct Renderer::Impl {
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
-    uint32_t version = 0;
+    size_t vertexCount = 0;  // vertices the vertex buffer holds
+    uint32_t version = 0, indexVersion = 0;
     std::weak_ptr<const Mesh> owner;
   };
   struct GpuTexture {
@@ -154,9 +155,15 @@ struct Renderer::Impl {
   struct Item {
     uint32_t group;
     const Matrix4* model;
+    const Color* tint;
   };
   std::vector<Item> items;
-  std::vector<Matrix4> instances;
+  /// What the instanced mesh program reads per instance (attributes 4-7 and 8).
+  struct Instance {
+    Matrix4 model;
+    Color tint;
+  };
+  std::vector<Instance> instances;
   long passStamp = 0;
 
   // Scratch.
