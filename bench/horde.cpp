@@ -7,7 +7,9 @@
 // The timed part of a frame is the world's frame (runner updates, the physics step with the
 // runners' triggers, animators, the bake in LateUpdate) plus the renderer's gather (culling,
 // grouping, instance data); the GPU submit is measured beside it but not in the time, and the
-// GPU is waited for outside both. The frame is drawn offscreen (EGL, software rasteriser).
+// GPU is waited for outside both. The frame is drawn offscreen (EGL, software rasteriser), its
+// rasteriser kept on the calling thread (LP_NUM_THREADS=0 unless set) so that its worker threads
+// do not compete with the timed single-core work, as a real GPU would not.
 // Counters, per frame: frame_us (the world's frame), gather_us (renderer CPU work), submit_us
 // (OpenGL calls; with the software rasteriser they include its vertex work, so they say little
 // about a real GPU), draw_calls and instances of the last frame, allocs_per_frame (heap
@@ -42,7 +44,10 @@ using namespace engine;
 
 constexpr int kWidth = 540, kHeight = 960;
 
-OffscreenContext& Context() { return bench::OffscreenContextFor("horde", kWidth, kHeight); }
+OffscreenContext& Context() {
+  setenv("LP_NUM_THREADS", "0", /*overwrite=*/0);
+  return bench::OffscreenContextFor("horde", kWidth, kHeight);
+}
 
 /// A camera high behind a crowd of `count` runners, 30 units wide and as deep as keeps the same
 /// density (0.1 runners per square unit) at every size.

@@ -449,7 +449,9 @@ uint32_t Renderer::Impl::FindGroup(const Mesh* mesh, const MeshPtr* ref, const M
 void Renderer::Impl::GatherMeshes(const View& v) {
   ++passStamp;
   passGroups.clear();
-  items.clear();
+  gathered.clear();
+  gatheredGroups.clear();
+  bool interleaved = false;  // a group's instances were found apart from each other
   const Mesh* lastMesh = nullptr;
   const Material* lastMat = nullptr;
   uint32_t lastVersion = 0, lastGroup = 0;
@@ -477,19 +479,26 @@ void Renderer::Impl::GatherMeshes(const View& v) {
     }
     Group& group = groups[g];
     if (group.count == 0) group.depth = glm::dot(c - v.position, v.forward);
+    else if (g != gatheredGroups.back()) interleaved = true;
     ++group.count;
-    items.push_back({g, &m, &r->tint});
+    gathered.push_back({m, r->tint});
+    gatheredGroups.push_back(g);
   }
-  // Lay the instances out group after group, for one upload.
+  // Lay the instances out group after group, for one upload. Groups first met in the order of
+  // passGroups: found grouped, the instances are laid out already.
   uint32_t offset = 0;
   for (uint32_t gi : passGroups) {
     Group& g = groups[gi];
     g.offset = g.cursor = offset;
     offset += g.count;
   }
-  instances.resize(items.size());
-  for (const Item& it : items) instances[groups[it.group].cursor++] = {*it.model, *it.tint};
-  stats.meshInstances += static_cast<int>(items.size());
+  if (interleaved) {
+    instances.resize(gathered.size());
+    for (size_t i = 0; i < gathered.size(); ++i) instances[groups[gatheredGroups[i]].cursor++] = gathered[i];
+  } else {
+    instances.swap(gathered);
+  }
+  stats.meshInstances += static_cast<int>(instances.size());
   // Far transparent groups first, so nearer glass blends over them.
   transparentGroups.clear();
   for (uint32_t gi : passGroups)
