@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/crowddemo/CrowdDemo.h"
+#include "content/gameplay/GameplayScene.h"
 #include "content/level/LevelContent.h"
 #include "content/screens/ScreensContent.h"
 #include "content/shell/ShellContent.h"
@@ -20,6 +21,7 @@ void RegisterAll() {
   RegisterTweenDemo();
   RegisterShowcase();
   RegisterLevelContent();
+  RegisterGameplay();
   RegisterCrowdDemo();
 }
 

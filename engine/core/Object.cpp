@@ -25,6 +25,7 @@ void ObjectTable::Unregister(ObjectHandle handle) {
   if (s.generation != handle.generation) return;
   s.object = nullptr;
   if (++s.generation == 0) s.generation = 1;
+  ++departures_;
   free_.push_back(handle.index);
 }
 

@@ -34,6 +34,9 @@ class ObjectTable {
   }
   /// Number of live objects (for tests and leak checks).
   static size_t LiveCount();
+  /// Moves on whenever an object goes: while it reads the same, every handle that resolved
+  /// still does.
+  static uint64_t Departures() { return departures_; }
 
  private:
   struct Slot {
@@ -44,6 +47,7 @@ class ObjectTable {
   // is added on first use and never handed out, so a zero handle never resolves.
   static inline std::vector<Slot> slots_;
   static inline std::vector<uint32_t> free_;
+  static inline uint64_t departures_ = 0;
 };
 
 /// Base of game objects and components: a handle and a name.
