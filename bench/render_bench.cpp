@@ -33,6 +33,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
+#include "bench/support/BenchContext.h"
 #include "bench/support/CountingAllocator.h"
 
 namespace {
@@ -41,18 +42,7 @@ using namespace engine;
 
 constexpr int kWidth = 540, kHeight = 960;
 
-OffscreenContext& Context() {
-  static OffscreenContext* context = [] {
-    std::string error;
-    auto c = OffscreenContext::Create(kWidth, kHeight, 0, &error);
-    if (!c) {
-      std::fprintf(stderr, "render_bench: %s\n", error.c_str());
-      std::exit(1);
-    }
-    return c.release();
-  }();
-  return *context;
-}
+OffscreenContext& Context() { return bench::OffscreenContextFor("render_bench", kWidth, kHeight); }
 
 /// A world with a camera looking down on a grid of `count` objects drawn from `meshes` ×
 /// `materials` (assigned round-robin, so neighbours differ).

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "content/crowddemo/CrowdDemo.h"
 #include "content/gameplay/GameplayScene.h"
 #include "content/level/LevelContent.h"
 #include "content/popups/PopupsContent.h"
@@ -26,6 +27,7 @@ void RegisterAll() {
     RegisterShowcase();
     RegisterLevelContent();
     RegisterGameplay();
+    RegisterCrowdDemo();
   });
   // The sound clips are each run's own.
   if (engine::RunState::TryCurrent()) RegisterSounds();

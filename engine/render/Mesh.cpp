@@ -117,6 +117,16 @@ Mesh& Mesh::operator=(const Mesh& o) {
 
 void Mesh::MarkChanged() {
   ++version_;
+  ++indexVersion_;
+  RecomputeBounds();
+}
+
+void Mesh::MarkVerticesChanged() {
+  ++version_;
+  RecomputeBounds();
+}
+
+void Mesh::RecomputeBounds() {
   if (vertices.empty()) {
     boundsMin_ = boundsMax_ = {0, 0, 0};
     radius_ = 0;

@@ -44,6 +44,12 @@ class Mesh {
   uint32_t Version() const { return version_; }
   /// Call after editing vertices or indices: recomputes the bounds and asks for a new upload.
   void MarkChanged();
+  /// Call after rewriting vertices in place with the indices untouched (a mesh posed every
+  /// frame): recomputes the bounds; the renderer rewrites its vertex buffer in place while the
+  /// vertex count stays the same, and keeps its index buffer.
+  void MarkVerticesChanged();
+  /// Changes whenever MarkChanged is called (not MarkVerticesChanged).
+  uint32_t IndexVersion() const { return indexVersion_; }
   /// Box around the vertices.
   Vector3 BoundsMin() const { return boundsMin_; }
   Vector3 BoundsMax() const { return boundsMax_; }
@@ -87,6 +93,8 @@ class Mesh {
  private:
   uint64_t id_;
   uint32_t version_ = 1;
+  uint32_t indexVersion_ = 1;
+  void RecomputeBounds();
   Vector3 boundsMin_{0, 0, 0}, boundsMax_{0, 0, 0};
   float radius_ = 0;
 };

@@ -15,6 +15,9 @@ class MeshRenderer : public Behaviour {
   MeshPtr mesh;
   /// The material shared with other renderers.
   MaterialPtr sharedMaterial;
+  /// Multiplies this renderer's vertex colours. Unlike a material of its own, it keeps the
+  /// renderer in its instanced group (a crowd of one mesh in many colours is still one call).
+  Color tint{1, 1, 1, 1};
 
   /// This renderer's own material: on first use a copy of the shared one is made and replaces it,
   /// so changing it changes this renderer only (as the platform's renderer material does).

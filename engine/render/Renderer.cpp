@@ -234,15 +234,27 @@ Renderer::Impl::GpuMesh& Renderer::Impl::MeshOnGpu(const Mesh* mesh, const MeshP
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<const void*>(offsetof(Vertex, color)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    for (GLuint loc = 4; loc < 8; ++loc) {
+    for (GLuint loc = 4; loc < 9; ++loc) {
       glEnableVertexAttribArray(loc);
       glVertexAttribDivisor(loc, 1);
     }
   }
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(Vertex)), mesh->vertices.data(), GL_STATIC_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(), GL_STATIC_DRAW);
+  // A mesh posed every frame keeps its vertex count: its buffer is rewritten in place.
+  const auto vertexBytes = static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(Vertex));
+  if (g.vertexCount == mesh->vertices.size() && g.vertexCount > 0) {
+    glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, mesh->vertices.data());
+  } else {
+    glBufferData(GL_ARRAY_BUFFER, vertexBytes, mesh->vertices.data(), GL_DYNAMIC_DRAW);
+    g.vertexCount = mesh->vertices.size();
+    ++stats.meshBuffersSized;
+  }
+  ++stats.meshUploads;
+  if (g.indexVersion != mesh->IndexVersion() || g.indexCount != static_cast<GLsizei>(mesh->indices.size())) {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(), GL_STATIC_DRAW);
+    g.indexVersion = mesh->IndexVersion();
+  }
   g.indexCount = static_cast<GLsizei>(mesh->indices.size());
   g.version = mesh->Version();
   if (ref) g.owner = *ref;
@@ -301,11 +313,12 @@ void Renderer::Impl::Sweep() {
       ++it;
     }
   }
-  std::vector<Group> kept;
+  // Compacted in place: a sweep that drops nothing allocates nothing.
+  size_t kept = 0;
   for (const Group& g : groups)
-    if (g.stamp >= passStamp - 600) kept.push_back(g);
-  if (kept.size() == groups.size()) return;
-  groups.swap(kept);
+    if (g.stamp >= passStamp - 600) groups[kept++] = g;
+  if (kept == groups.size()) return;
+  groups.resize(kept);
   groupIndex.clear();
   for (uint32_t i = 0; i < groups.size(); ++i) groupIndex[groups[i].key] = i;
 }
@@ -436,7 +449,9 @@ uint32_t Renderer::Impl::FindGroup(const Mesh* mesh, const MeshPtr* ref, const M
 void Renderer::Impl::GatherMeshes(const View& v) {
   ++passStamp;
   passGroups.clear();
-  items.clear();
+  gathered.clear();
+  gatheredGroups.clear();
+  bool interleaved = false;  // a group's instances were found apart from each other
   const Mesh* lastMesh = nullptr;
   const Material* lastMat = nullptr;
   uint32_t lastVersion = 0, lastGroup = 0;
@@ -464,19 +479,26 @@ void Renderer::Impl::GatherMeshes(const View& v) {
     }
     Group& group = groups[g];
     if (group.count == 0) group.depth = glm::dot(c - v.position, v.forward);
+    else if (g != gatheredGroups.back()) interleaved = true;
     ++group.count;
-    items.push_back({g, &m});
+    gathered.push_back({m, r->tint});
+    gatheredGroups.push_back(g);
   }
-  // Lay the instances out group after group, for one upload.
+  // Lay the instances out group after group, for one upload. Groups first met in the order of
+  // passGroups: found grouped, the instances are laid out already.
   uint32_t offset = 0;
   for (uint32_t gi : passGroups) {
     Group& g = groups[gi];
     g.offset = g.cursor = offset;
     offset += g.count;
   }
-  instances.resize(items.size());
-  for (const Item& it : items) instances[groups[it.group].cursor++] = *it.model;
-  stats.meshInstances += static_cast<int>(items.size());
+  if (interleaved) {
+    instances.resize(gathered.size());
+    for (size_t i = 0; i < gathered.size(); ++i) instances[groups[gatheredGroups[i]].cursor++] = gathered[i];
+  } else {
+    instances.swap(gathered);
+  }
+  stats.meshInstances += static_cast<int>(instances.size());
   // Far transparent groups first, so nearer glass blends over them.
   transparentGroups.clear();
   for (uint32_t gi : passGroups)
@@ -485,7 +507,7 @@ void Renderer::Impl::GatherMeshes(const View& v) {
 }
 
 void Renderer::Impl::SubmitMeshes(const View& v, bool transparent) {
-  if (!transparent) Stream(GL_ARRAY_BUFFER, instanceVbo, instanceBytes, instances.data(), instances.size() * sizeof(Matrix4));
+  if (!transparent) Stream(GL_ARRAY_BUFFER, instanceVbo, instanceBytes, instances.data(), instances.size() * sizeof(Instance));
   const std::vector<uint32_t>& list = transparent ? transparentGroups : passGroups;
   if (list.empty()) return;
   glUseProgram(meshProg);
@@ -521,9 +543,10 @@ void Renderer::Impl::SubmitMeshes(const View& v, bool transparent) {
     glBindTexture(GL_TEXTURE_2D, TextureOnGpu(mat.MainTexture()));
     glBindVertexArray(gm.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const size_t base = g.offset * sizeof(Instance);
     for (GLuint k = 0; k < 4; ++k)
-      glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
-                            reinterpret_cast<const void*>(g.offset * sizeof(Matrix4) + k * sizeof(Vector4)));
+      glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<const void*>(base + k * sizeof(Vector4)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<const void*>(base + offsetof(Instance, tint)));
     glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count));
     ++stats.drawCalls;
     ++stats.meshGroups;

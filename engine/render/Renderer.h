@@ -22,6 +22,8 @@ struct RenderStats {
   int meshInstances = 0;  // meshes drawn
   int culled = 0;         // meshes outside every camera's view
   long triangles = 0;
+  int meshUploads = 0;       // meshes whose vertices went to the GPU (new or changed)
+  int meshBuffersSized = 0;  // of those, vertex buffers made or resized (the rest rewritten in place)
   int worldQuads = 0;     // glyphs and sprites in the scene
   int particles = 0;
   int trailPoints = 0;

@@ -58,7 +58,8 @@ struct Renderer::Impl {
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
-    uint32_t version = 0;
+    size_t vertexCount = 0;  // vertices the vertex buffer holds
+    uint32_t version = 0, indexVersion = 0;
     std::weak_ptr<const Mesh> owner;
   };
   struct GpuTexture {
@@ -151,12 +152,16 @@ struct Renderer::Impl {
   std::unordered_map<GroupKey, uint32_t, GroupKeyHash> groupIndex;
   std::vector<uint32_t> passGroups;  // groups used in this pass
   std::vector<uint32_t> transparentGroups;  // the transparent ones, far to near
-  struct Item {
-    uint32_t group;
-    const Matrix4* model;
+  /// What the instanced mesh program reads per instance (attributes 4-7 and 8).
+  struct Instance {
+    Matrix4 model;
+    Color tint;
   };
-  std::vector<Item> items;
-  std::vector<Matrix4> instances;
+  /// This pass's instances in the order they were found, and each one's group; laid out group
+  /// after group into `instances` (without a copy when they came grouped already, as a crowd does).
+  std::vector<Instance> gathered;
+  std::vector<uint32_t> gatheredGroups;
+  std::vector<Instance> instances;
   long passStamp = 0;
 
   // Scratch.

@@ -14,6 +14,7 @@ layout(location = 4) in vec4 aM0;
 layout(location = 5) in vec4 aM1;
 layout(location = 6) in vec4 aM2;
 layout(location = 7) in vec4 aM3;
+layout(location = 8) in vec4 aTint;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -28,7 +29,7 @@ void main() {
   vNormal = r * (aNormal / max(s2, vec3(1e-12)));
   vWorld = w.xyz;
   vUv = aUv;
-  vColor = aColor;
+  vColor = aColor * aTint;
   gl_Position = uViewProj * w;
 }
 )";
