@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/gameplay/GameplayScene.h"
 #include "content/level/LevelContent.h"
 #include "content/screens/ScreensContent.h"
 #include "content/shell/ShellContent.h"
@@ -19,6 +20,7 @@ void RegisterAll() {
   RegisterTweenDemo();
   RegisterShowcase();
   RegisterLevelContent();
+  RegisterGameplay();
 }
 
 }  // namespace content

@@ -41,22 +41,14 @@ class CommandLineTest : public ::testing::Test {
   fs::path _dir;
 };
 
-// The last line of standard error: the host's own word after the engine's log.
-std::string LastLine(std::string text) {
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  return text.substr(text.rfind('\n') + 1);  // the whole text when it is one line (npos + 1 is 0)
-}
-
 }  // namespace
 
-TEST_F(CommandLineTest, PlayExitsOneWhenTheBootCannotReachItsFirstScene) {
-  // The boot opens the gameplay screen once it has completed; while its scene asset is missing
-  // the run stops there instead of idling on an empty boot scene.
-  const Outcome run = Run("play --headless --frames 120 " + DataDir());
-  EXPECT_EQ(run.exit, 1) << run.err;
-  EXPECT_EQ(LastLine(run.err).rfind("kelvana: the first scene 'Gameplay' is not registered (registered scenes: ", 0), 0u)
-      << run.err;
-  EXPECT_NE(LastLine(run.err).find("EngineShowcase"), std::string::npos) << run.err;
+TEST_F(CommandLineTest, PlayBootsIntoTheGameplaySceneAndRunsTheLevel) {
+  // The boot opens the gameplay screen once it has completed, and the level plays from there.
+  const Outcome run = Run("play --headless --frames 600 " + DataDir());
+  EXPECT_EQ(run.exit, 0) << run.err;
+  EXPECT_NE(run.err.find("SceneManager: OpenScene Gameplay"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("is not registered (registered scenes: "), std::string::npos) << run.err;
 
   // A scene asked for by name is reached as soon as it is built.
   const Outcome showcase = Run("play --headless --frames 30 --scene EngineShowcase " + DataDir());

@@ -1,0 +1,134 @@
+#include "content/fighters/FighterTemplates.h"
+
+#include <string>
+#include <vector>
+
+#include "content/TemplateFields.h"
+#include "content/fighters/FighterRig.h"
+#include "content/level/PieceLook.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Templates.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "game/runner/Char2048.h"
+#include "game/runner/TrackPieces.h"
+
+namespace content {
+
+using namespace engine;
+
+namespace {
+
+using Kind = TemplateFieldKind;
+
+const std::vector<std::string> kFighterTypes{"Player", "Teammate", "EnemyShoot", "EnemyMelee"};
+
+Char2048::Type TypeOf(const std::string& name) {
+  for (size_t i = 0; i < kFighterTypes.size(); ++i)
+    if (kFighterTypes[i] == name) return static_cast<Char2048::Type>(i);
+  return Char2048::Type::Player;
+}
+
+Transform* FirePoint(const char* name, Transform* parent, float yaw) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->transform()->SetLocalPosition({0.3f, 1.0f, 0.75f});
+  go->transform()->SetLocalEulerAngles({0, yaw, 0});
+  return go->transform();
+}
+
+// Gold sparks that fly up from a fighter that picked up money; the rules switch it on.
+GameObject* CoinSparks(Transform* parent) {
+  GameObject* go = Templates::Instantiate("CoinEffect", Json::object(), parent);
+  go->transform()->SetLocalPosition({0, 1.4f, 0});
+  go->SetActive(false);
+  return go;
+}
+
+// The shared body of both templates: root with the member component, rig, label, firing points.
+Char2048* BuildFighter(const char* name, const Json& p, Transform* parent) {
+  const int level = IntField(p, "level", 2);
+  GameObject* go = GameObject::Create(name, parent);
+  auto* box = go->AddComponent<BoxCollider>();
+  // Exactly one unit wide: neighbours one unit apart touch within the contact offset and merge.
+  box->center = {0, 0.8f, 0};
+  box->size = {1.0f, 1.6f, 0.9f};
+  go->AddComponent<BlobShadow>()->radius = 0.55f;
+
+  auto* member = go->AddComponent<Char2048>();
+  member->type = TypeOf(TextField(p, "type", "Player"));
+  member->currentLevel = level;
+  member->vfxDeath = "DeathEffect";
+  const FighterModel model = BuildFighterModel(go->transform(), FighterColor(level));
+  member->charactor = model.holder->transform();
+  member->charactorAnim = model.holder->GetComponent<Animator>();
+  member->skinTheme1 = model.skin1;
+  member->skinTheme2 = model.skin2;
+  member->renderSkinTheme1 = model.body1;
+  member->renderSkinTheme2 = model.body2;
+  member->render = model.body1;
+  member->_skin = {model.body1, model.body2};
+  // On the back, as the camera follows the squad from behind.
+  TextMesh* text = Label(go->transform(), std::to_string(level), {0, 1.0f, -0.42f}, level >= 100 ? 0.42f : level >= 10 ? 0.55f : 0.72f);
+  text->transform()->SetLocalEulerAngles({0, 180, 0});
+  member->textMesh = text;
+  member->firePos = FirePoint("FirePos", go->transform(), 0);
+  member->firePos1 = FirePoint("FirePos1", go->transform(), -15);
+  member->firePos2 = FirePoint("FirePos2", go->transform(), 15);
+  member->particle = CoinSparks(go->transform());
+  return member;
+}
+
+const TemplateField kLevel{"level", Kind::Integer, 1, 1 << 30};
+const TemplateField kType{"type", Kind::Text, 0, 0, kFighterTypes};
+
+void RegisterFighter() {
+  Templates::Register(
+      "Fighter",
+      [](const Json& p, Transform* parent) {
+        Char2048* member = BuildFighter("Char2048", p, parent);
+        GameObject* go = member->gameObject();
+        go->SetTag("2048");
+        // Dynamic, so that members touching idle fighters and each other get collision messages;
+        // nothing pushes bodies apart and gravity is off, so it stays where the squad puts it.
+        auto* body = go->AddComponent<Rigidbody>();
+        body->useGravity = false;
+        member->charactorAnim->SetTrigger("RunChar");
+        return go;
+      },
+      {{kLevel, kType}});
+}
+
+void RegisterRecruit() {
+  Templates::Register(
+      "Recruit",
+      [](const Json& p, Transform* parent) {
+        Char2048* member = BuildFighter("Collect2048", p, parent);
+        GameObject* go = member->gameObject();
+        go->SetTag("Collect2048");
+        member->SetEnabled(false);  // woken when it joins
+        member->canMerge = false;
+        go->AddComponent<Collect2048>();
+        // Facing the oncoming squad until it joins and turns to run with it.
+        member->charactor->SetLocalEulerAngles({0, 180, 0});
+        member->charactorAnim->SetTrigger("IdleCollect");
+        // Standing on a base it waits with its box off; the base switches it on once it drops.
+        go->GetComponent<BoxCollider>()->enabled = !BoolField(p, "onBase", false);
+        return go;
+      },
+      {{kLevel, kType, {"onBase", Kind::Bool}}});
+}
+
+}  // namespace
+
+void RegisterFighterTemplates() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterFighter();
+  RegisterRecruit();
+}
+
+}  // namespace content

@@ -1,0 +1,106 @@
+#include "content/finish/FinishArea.h"
+
+#include "content/level/PieceLook.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Templates.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/VirtualCamera.h"
+#include "game/finish/FinishController.h"
+#include "game/finish/Goal.h"
+#include "game/finish/MergeChild.h"
+#include "game/finish/SlotFinish3.h"
+
+namespace content {
+
+using namespace engine;
+
+namespace {
+
+constexpr int kIgnoreRaycastLayer = 2;
+constexpr int kColumns = 4;
+constexpr float kSpacing = 1.5f;
+constexpr float kTrigger = 1.1f;
+constexpr float kHalfFootprint = 0.7f;
+// The deck is 11 units wide: every fighter standing on it keeps |x| well below the edge test.
+constexpr float kDeckWidth = 11.0f;
+constexpr float kDeckDepth = 18.0f;
+
+Transform* Marker(const char* name, Transform* parent, const Vector3& pos) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->transform()->SetLocalPosition(pos);
+  return go->transform();
+}
+
+SlotFinish3* Slot(int index, const Vector3& pos, Transform* parent) {
+  GameObject* go = Solid("SlotFinish3", Mesh::Box({1.3f, 0.06f, 1.3f}), Toon({0.62f, 0.80f, 1.0f, 1}), pos, parent);
+  go->SetTag("Slot");
+  go->SetLayer(kIgnoreRaycastLayer);
+  auto* slot = go->AddComponent<SlotFinish3>();
+  slot->index = index;
+  auto* box = go->AddComponent<BoxCollider>();
+  box->center = {0, 0.5f, 0};
+  box->size = {kTrigger, 1.0f, kTrigger};
+  box->isTrigger = true;
+  slot->boxCollider = box;
+  GameObject* vfx = Solid("Highlight", Mesh::Box({1.42f, 0.04f, 1.42f}), Material::Create({0.4f, 1.0f, 0.5f, 1}, Material::Shader::Unlit),
+                          {0, 0.05f, 0}, go->transform());
+  vfx->SetActive(false);
+  slot->vfx = vfx;
+  slot->bounderXMin = Marker("bounderXMin", go->transform(), {-kHalfFootprint, 0, 0});
+  slot->bounderXMax = Marker("bounderXMax", go->transform(), {kHalfFootprint, 0, 0});
+  slot->bounderZMin = Marker("bounderZMin", go->transform(), {0, 0, -kHalfFootprint});
+  slot->bounderZMax = Marker("bounderZMax", go->transform(), {0, 0, kHalfFootprint});
+  return slot;
+}
+
+GameObject* BuildFinish(Transform* parent) {
+  GameObject* go = GameObject::Create("Finish", parent);
+  Solid("Deck", Mesh::Box({kDeckWidth, 0.3f, kDeckDepth}), Toon({0.98f, 0.95f, 1.0f, 1}), {0, -0.15f, 0.5f * kDeckDepth - 2}, go->transform());
+  for (float x : {-0.5f * kDeckWidth, 0.5f * kDeckWidth})
+    Solid("Rail", Mesh::Box({0.4f, 0.5f, kDeckDepth}), Toon({1.0f, 0.52f, 0.70f, 1}), {x, 0.1f, 0.5f * kDeckDepth - 2}, go->transform());
+  Solid("Board", Mesh::Box({kColumns * kSpacing + 0.6f, 0.05f, 3 * kSpacing + 0.6f}), Toon({0.40f, 0.50f, 0.95f, 1}),
+        {0, 0.02f, 2.5f + kSpacing}, go->transform());
+
+  auto* board = go->AddComponent<MergeChild>();
+  GameObject* slots = GameObject::Create("Slots", go->transform());
+  slots->transform()->SetLocalPosition({0, 0.05f, 2.5f});
+  for (int i = 0; i < kBoardSlots; ++i) {
+    const float x = (static_cast<float>(i % kColumns) - 0.5f * (kColumns - 1)) * kSpacing;
+    const float z = static_cast<float>(i / kColumns) * kSpacing;
+    SlotFinish3* s = Slot(i, {x, 0, z}, slots->transform());
+    board->mergeChild.emplace_back(s);
+    board->freeList.emplace_back(s);
+  }
+
+  auto* finish = go->AddComponent<FinishController>();
+  GameObject* cam = GameObject::Create("FinishCam", go->transform());
+  auto* vcam = cam->AddComponent<VirtualCamera>();
+  vcam->priority = 30;
+  vcam->binding = VirtualCamera::Binding::WorldSpace;
+  vcam->lookAt = Marker("CamTarget", go->transform(), {0, 0, 5.0f});
+  cam->transform()->SetLocalPosition({0, 11.0f, -4.5f});
+  vcam->fieldOfView = 55;
+  cam->SetActive(false);
+  finish->cam2 = cam;
+  GameObject* goal = GameObject::Create("Goal", go->transform());
+  goal->AddComponent<Goal>();
+  finish->goal = goal;
+  GameObject* x0 = Solid("x0", Mesh::Box({2.2f, 0.05f, 0.6f}), Material::Create({1.0f, 0.85f, 0.25f, 1}, Material::Shader::Unlit),
+                         {0, 0.03f, 0.6f}, go->transform());
+  finish->x0 = x0;
+  return go;
+}
+
+}  // namespace
+
+void RegisterFinishArea() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Templates::Register("RunFinish", [](const Json&, Transform* parent) { return BuildFinish(parent); },
+                      {{{"slots", TemplateFieldKind::Integer, kBoardSlots, kBoardSlots}}});
+}
+
+}  // namespace content

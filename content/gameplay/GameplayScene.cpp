@@ -1,0 +1,146 @@
+#include "content/gameplay/GameplayScene.h"
+
+#include "content/bullets/BulletTemplate.h"
+#include "content/effects/Effects.h"
+#include "content/fighters/FighterTemplates.h"
+#include "content/finish/FinishArea.h"
+#include "content/gameplay/DragStartRelay.h"
+#include "content/gameplay/RunLevels.h"
+#include "content/track/TrackObjects.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/spline/SplineFollower.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/level/CanvasController.h"
+#include "game/level/Gameplay.h"
+#include "game/runner/Bullet.h"
+#include "game/runner/BloodParticles.h"
+#include "game/runner/BulletPool.h"
+#include "game/runner/ChildController.h"
+#include "game/runner/FixedTouchField.h"
+#include "game/runner/PlayerController.h"
+
+namespace content {
+
+using namespace engine;
+
+namespace {
+
+// Bullets meet receivers but never each other: hundreds are in flight at once.
+constexpr int kProjectileLayer = 8;
+// The steering canvas lies under every screen.
+constexpr int kGameplayCanvasOrder = -10;
+
+void LookAndLight(Transform* parent) {
+  RenderSettings::Reset();
+  RenderSettings& rs = RenderSettings::Current();
+  rs.fogColor = {0.80f, 0.90f, 1.0f, 1};
+  rs.fogStart = 35;
+  rs.fogEnd = 120;
+  rs.lightDirection = {0.45f, -0.8f, 0.4f};
+
+  GameObject* camGo = GameObject::Create("Main Camera", parent);
+  camGo->SetTag("MainCamera");
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->fieldOfView = 58;
+  cam->skyTopColor = {0.33f, 0.62f, 1.0f, 1};
+  cam->skyHorizonColor = rs.fogColor;
+  cam->skyBottomColor = {0.40f, 0.55f, 1.0f, 1};
+  camGo->AddComponent<CameraBrain>();
+}
+
+GameObject* FollowCamera(const char* name, Transform* parent, Transform* target, const Vector3& offset) {
+  GameObject* go = GameObject::Create(name, parent);
+  auto* vcam = go->AddComponent<VirtualCamera>();
+  vcam->follow = target;
+  vcam->lookAt = target;
+  vcam->followOffset = offset;
+  vcam->followDamping = 0.15f;
+  vcam->fieldOfView = 58;
+  vcam->priority = 20;
+  return go;
+}
+
+// The runner: follower (speed 0 until the run starts) and the squad under it. The squad's first
+// child is the camera's look-at point, which the squad keeps on the row's centre.
+PlayerController* BuildRunner(Transform* parent) {
+  GameObject* go = GameObject::Create("PlayerController", parent);
+  auto* follower = go->AddComponent<SplineFollower>();
+  follower->speed = 0;
+  auto* runner = go->AddComponent<PlayerController>();
+  GameObject* squadGo = GameObject::Create("ChildController", go->transform());
+  auto* squad = squadGo->AddComponent<ChildController>();
+  squad->prefabChar = "Fighter";
+  squad->prefabCharFinish1 = "Fighter";
+  squad->prefabMeleeFinish1 = "Fighter";
+  Transform* lookAt = GameObject::Create("CamLookAt", squadGo->transform())->transform();
+  lookAt->SetLocalPosition({0, 1.0f, 3.0f});
+  squad->camLookAt = lookAt;
+  runner->childController = squad;
+  GameObject* cam1 = FollowCamera("CM Run", go->transform(), lookAt, {0, 7.5f, -9.5f});
+  // Theme 4 runs towards the camera: it watches the squad from ahead.
+  GameObject* cam2 = FollowCamera("CM Front", go->transform(), lookAt, {0, 7.5f, 11.0f});
+  cam2->SetActive(false);
+  runner->cam1 = cam1;
+  runner->cam2 = cam2;
+  runner->cm = cam1->GetComponent<VirtualCamera>();
+  return runner;
+}
+
+FixedTouchField* BuildCanvas(Transform* parent) {
+  GameObject* canvasGo = GameObject::Create("GameplayCanvas", parent);
+  canvasGo->AddComponent<RectTransform>();
+  auto* canvas = canvasGo->AddComponent<Canvas>();
+  canvas->referenceResolution = {1080, 1920};
+  canvas->matchWidthOrHeight = 0.5f;
+  canvas->sortingOrder = kGameplayCanvasOrder;
+  GameObject* panel = GameObject::Create("TouchField", canvasGo->transform());
+  panel->AddComponent<RectTransform>()->Stretch();
+  panel->AddComponent<Image>()->color = {1, 1, 1, 0};  // invisible, but it takes the finger
+  panel->AddComponent<Kelvana::CanvasController>();
+  panel->AddComponent<DragStartRelay>();
+  return panel->AddComponent<FixedTouchField>();
+}
+
+void BuildGameplay() {
+  RegisterRunLevels();
+  Physics::IgnoreLayerCollision(kProjectileLayer, kProjectileLayer);
+
+  // The one root: the scene manager adopts the screen's object and lets the rest of the asset go,
+  // so everything of the scene hangs under it. It comes first, so that its first frame (which
+  // builds the level) comes before the squad's.
+  GameObject* go = GameObject::Create("Gameplay");
+  auto* gameplay = go->AddComponent<Kelvana::Gameplay>();
+  gameplay->needLoad = true;
+  LookAndLight(go->transform());
+
+  GameObject* pools = GameObject::Create("BulletPool", go->transform());
+  auto* pool = pools->AddComponent<BulletPool>();
+  pool->prefab = "RunBullet";
+  pool->prefabEff = "HitEffect";
+
+  gameplay->playerController = BuildRunner(go->transform());
+  gameplay->touchField = BuildCanvas(go->transform());
+}
+
+}  // namespace
+
+void RegisterGameplay() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterFighterTemplates();
+  RegisterBulletTemplate();
+  RegisterEffects();
+  RegisterTrackObjects();
+  RegisterFinishArea();
+  SceneAssets::Register("Gameplay", BuildGameplay);
+}
+
+}  // namespace content

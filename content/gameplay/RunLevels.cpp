@@ -1,0 +1,109 @@
+#include "content/gameplay/RunLevels.h"
+
+#include <stdexcept>
+
+#include "content/level/PieceLook.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Templates.h"
+#include "engine/platform/Resources.h"
+#include "engine/render/Mesh.h"
+#include "engine/spline/SplineComputer.h"
+#include "game/level/DataConfig.h"
+#include "game/level/Gameplay.h"
+#include "game/level/Level.h"
+#include "game/level/LevelBuilder.h"
+#include "game/level/LevelFile.h"
+#include "game/level/LevelManager.h"
+#include "game/runner/Char2048.h"
+#include "game/runner/ChildController.h"
+#include "game/runner/PlayerController.h"
+
+namespace content {
+
+using namespace engine;
+
+namespace {
+
+constexpr float kRoadWidth = 7.0f;
+constexpr float kSegment = 2.0f;
+
+// The road: deck segments along the track with a stripe every third one, pink rails on both
+// edges, and a pale ground far below so the hills read as bridges over a sea of sky.
+void LayRoad(const SplineComputer& track, Transform* under) {
+  const double length = track.Length();
+  const auto deck = Toon({0.96f, 0.93f, 1.0f, 1});
+  const auto stripe = Toon({0.84f, 0.80f, 1.0f, 1});
+  const auto rail = Toon({1.0f, 0.52f, 0.70f, 1});
+  const auto deckMesh = Mesh::Box({kRoadWidth, 0.3f, kSegment + 0.05f});
+  const auto railMesh = Mesh::Box({0.4f, 0.5f, kSegment + 0.05f});
+  GameObject* road = GameObject::Create("Road", under);
+  int i = 0;
+  for (double d = kSegment / 2; d < length; d += kSegment, ++i) {
+    const auto s = track.Evaluate(d / length);
+    GameObject* seg = Solid("Deck", deckMesh, i % 3 ? deck : stripe, s.position - s.up * 0.15f, road->transform());
+    seg->transform()->SetRotation(s.Rotation());
+    for (float x : {-0.5f * kRoadWidth, 0.5f * kRoadWidth}) {
+      GameObject* r = Solid("Rail", railMesh, rail, s.position + s.Right() * x + s.up * 0.1f, road->transform());
+      r->transform()->SetRotation(s.Rotation());
+    }
+  }
+}
+
+// The file's starting members join the gameplay scene's squad at their places in the row.
+void JoinRunningSquad(Transform* levelSquad) {
+  Kelvana::Gameplay* gameplay = Kelvana::Gameplay::Instance();
+  PlayerController* runner = gameplay ? gameplay->playerController.Get() : nullptr;
+  ChildController* squad = runner ? runner->childController.Get() : nullptr;
+  if (!squad || !levelSquad) return;
+  while (levelSquad->ChildCount() > 0) {
+    Transform* member = levelSquad->GetChild(0);
+    const Vector3 local = member->LocalPosition();
+    member->SetParent(squad->transform(), false);
+    member->SetLocalPosition({local.x, 0, 0});
+    // A squad that has had its first frame already keeps its list: the member joins it there.
+    if (auto* c = member->gameObject()->GetComponent<Char2048>()) {
+      bool listed = false;
+      for (const auto& m : squad->listChar2048s) listed = listed || m.Get() == c;
+      if (!listed) squad->listChar2048s.emplace_back(c);
+    }
+  }
+  GameObject::Destroy(levelSquad->gameObject());
+}
+
+GameObject* BuildRunLevel(const std::string& name, Transform* parent) {
+  const std::string file = Resources::Resolve("Levels/" + name);
+  if (file.empty()) throw std::runtime_error("the level file \"Levels/" + name + "\" is missing from '" + Resources::Root() + "'");
+  const Kelvana::LevelFile level = Kelvana::LevelFile::Load(file);
+  const Kelvana::BuiltLevel built = Kelvana::LevelBuilder::Build(level, parent);
+  GameObject* root = built.root.Get();
+  auto* component = root->AddComponent<Kelvana::Level>();
+  // The file has been checked: its theme names are valid.
+  Tuning::Parse(level.typeTheme, component->typeTheme);
+  Tuning::Parse(level.typeBulletTheme, component->typeBulletTheme);
+  if (GameObject* enemy = built.enemy.Get()) component->enemy = enemy->transform();
+  if (const SplineComputer* track = built.track.Get()) LayRoad(*track, root->transform());
+  for (int i = 0; i < root->transform()->ChildCount(); ++i) {
+    Transform* child = root->transform()->GetChild(i);
+    if (child->gameObject()->Name() == "Squad") {
+      JoinRunningSquad(child);
+      break;
+    }
+  }
+  return root;
+}
+
+}  // namespace
+
+void RegisterRunLevel(const std::string& name) {
+  const std::string templateName = "Levels/" + name;
+  if (Templates::Has(templateName)) return;
+  Templates::Register(templateName, [name](const Json&, Transform* parent) { return BuildRunLevel(name, parent); });
+}
+
+void RegisterRunLevels() {
+  const auto levels = Kelvana::LevelManager::Levels();
+  if (!levels) return;
+  for (const std::string& name : *levels) RegisterRunLevel(name);
+}
+
+}  // namespace content

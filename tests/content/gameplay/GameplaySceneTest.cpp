@@ -1,0 +1,204 @@
+// The "Gameplay" scene asset built headless, and the run levels it builds: everything the rules
+// look for must be there and wired.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <unistd.h>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "content/Content.h"
+#include "content/finish/FinishArea.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Resources.h"
+#include "engine/spline/SplineComputer.h"
+#include "engine/spline/SplineFollower.h"
+#include "game/finish/FinishController.h"
+#include "game/finish/MergeChild.h"
+#include "game/finish/SlotFinish3.h"
+#include "game/level/Gameplay.h"
+#include "game/level/Level.h"
+#include "game/level/LevelsCheck.h"
+#include "game/level/LevelFile.h"
+#include "game/level/LevelManager.h"
+#include "game/runner/Bullet.h"
+#include "game/runner/BulletPool.h"
+#include "game/runner/Char2048.h"
+#include "game/runner/ChildController.h"
+#include "game/runner/PlayerController.h"
+#include "game/services/Profile.h"
+#include "game/shell/Singleton.h"
+
+namespace {
+
+using namespace engine;
+
+const std::vector<std::string> kRunLevels{"Run_Straight", "Run_Hills", "Run_Arrows", "Run_Walls"};
+
+class GameplaySceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    content::RegisterAll();
+    Kelvana::ResetSingletonsForTests();
+    _dir = std::filesystem::temp_directory_path() / ("kelvana-gameplay-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(_dir);
+    Application::SetPersistentDataPath(_dir.string());
+    world = std::make_unique<World>();
+  }
+  void TearDown() override {
+    world.reset();
+    std::filesystem::remove_all(_dir);
+  }
+  /// The scene with `level` in play (the gameplay component builds it on its first frame).
+  Kelvana::Gameplay* Open(const std::string& level) {
+    if (!world->LoadSceneImmediate("Gameplay")) return nullptr;
+    Kelvana::Gameplay* gameplay = Kelvana::Gameplay::Instance();
+    gameplay->isTest = true;
+    gameplay->levelTest = level;
+    for (int i = 0; i < 5; ++i) world->Frame(1.0 / 60);
+    return gameplay;
+  }
+
+  std::filesystem::path _dir;
+  std::unique_ptr<World> world;
+};
+
+TEST_F(GameplaySceneTest, HoldsARunnerOnTheLevelsTrackWithTheSquadTheFinishAndTheGoal) {
+  Kelvana::Gameplay* gameplay = Open("Run_Walls");
+  ASSERT_NE(gameplay, nullptr);
+  Kelvana::Level* level = gameplay->Level();
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->typeTheme, TypeTheme::Theme1);
+  EXPECT_EQ(gameplay->typeThemeBulletGameplay, TypeBulletTheme::BulletTheme2);
+
+  // The runner follows the level's track, standing still until the first drag.
+  PlayerController* runner = gameplay->playerController.Get();
+  ASSERT_NE(runner, nullptr);
+  auto* follower = runner->gameObject()->GetComponent<SplineFollower>();
+  ASSERT_NE(follower, nullptr);
+  ASSERT_NE(level->splineComputer.Get(), nullptr);
+  EXPECT_EQ(follower->Spline(), level->splineComputer.Get());
+  EXPECT_EQ(follower->speed, 0.0f);
+  ASSERT_NE(gameplay->touchField.Get(), nullptr);
+
+  // The file's three members run in the runner's squad, one unit apart, with their rig.
+  ChildController* squad = runner->childController.Get();
+  ASSERT_NE(squad, nullptr);
+  ASSERT_EQ(squad->listChar2048s.size(), 3u);
+  std::set<float> xs;
+  for (const auto& m : squad->listChar2048s) {
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->gameObject()->CompareTag("2048"));
+    EXPECT_EQ(m->transform()->Parent(), squad->transform());
+    EXPECT_NE(m->charactorAnim.Get(), nullptr);
+    EXPECT_NE(m->firePos.Get(), nullptr);
+    EXPECT_NE(m->render.Get(), nullptr);
+    xs.insert(m->transform()->LocalPosition().x);
+  }
+  EXPECT_EQ(xs, (std::set<float>{-1, 0, 1}));
+
+  // The finish area: its controller, a board of the common size, the finish camera waiting.
+  FinishController* finish = gameplay->finishController.Get();
+  ASSERT_NE(finish, nullptr);
+  auto* board = finish->gameObject()->GetComponent<MergeChild>();
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->mergeChild.size(), static_cast<size_t>(content::kBoardSlots));
+  for (size_t i = 0; i < board->mergeChild.size(); ++i) {
+    SlotFinish3* slot = board->mergeChild[i].Get();
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->index, static_cast<int>(i));
+    EXPECT_TRUE(slot->gameObject()->CompareTag("Slot"));
+    EXPECT_TRUE(slot->InBound(slot->transform()->Position()));
+  }
+  ASSERT_NE(finish->cam2.Get(), nullptr);
+  EXPECT_FALSE(finish->cam2->ActiveSelf());
+  EXPECT_GT(gameplay->distance, 100.0f);
+
+  // The goal line lies across the track before the finish.
+  int goals = 0;
+  for (const auto& go : world->Objects())
+    if (go->CompareTag("Goal") && go->ActiveInHierarchy()) {
+      ++goals;
+      EXPECT_LT(go->transform()->Position().z, finish->transform()->Position().z + 0.01f);
+    }
+  EXPECT_EQ(goals, 1);
+}
+
+TEST_F(GameplaySceneTest, TheRunStartsOnTheFirstDragAndTheSquadFiresThemedBullets) {
+  Kelvana::Gameplay* gameplay = Open("Run_Straight");
+  ASSERT_NE(gameplay, nullptr);
+  PlayerController* runner = gameplay->playerController.Get();
+  const float startZ = runner->transform()->Position().z;
+  gameplay->Play();
+  for (int i = 0; i < 90; ++i) world->Frame(1.0 / 60);
+  EXPECT_GT(runner->transform()->Position().z, startZ + 5);
+  int flying = 0;
+  for (Bullet* b : world->FindObjectsOfType<Bullet>()) {
+    if (!b->fire) continue;
+    ++flying;
+    // Theme 1's skin (child 0) is the one shown, with its trail.
+    ASSERT_NE(b->bulletSkin.Get(), nullptr);
+    EXPECT_EQ(b->bulletSkin->transform(), b->transform()->GetChild(0));
+    EXPECT_NE(b->trail.Get(), nullptr);
+  }
+  EXPECT_GT(flying, 0);
+  for (const auto& m : runner->childController->listChar2048s) EXPECT_EQ(m->charactorAnim->GetCurrentStateName(), "Run");
+}
+
+TEST(RunLevels, EveryLevelOfTheCataloguePassesTheChecker) {
+  content::RegisterAll();
+  const auto catalogue = Kelvana::LevelManager::Levels();
+  ASSERT_TRUE(catalogue);
+  for (const std::string& name : kRunLevels)
+    EXPECT_NE(std::find(catalogue->begin(), catalogue->end(), name), catalogue->end()) << name;
+  std::vector<std::string> files;
+  for (const std::string& name : *catalogue) files.push_back(Resources::Resolve("Levels/" + name));
+  for (const auto& p : Kelvana::CheckLevels(files)) ADD_FAILURE() << p.ToString();
+}
+
+TEST_F(GameplaySceneTest, EveryRunLevelBuildsWithItsSquadInTheRunner) {
+  for (const std::string& name : kRunLevels) {
+    SCOPED_TRACE(name);
+    world.reset();
+    Kelvana::ResetSingletonsForTests();
+    world = std::make_unique<World>();
+    Kelvana::Gameplay* gameplay = Open(name);
+    ASSERT_NE(gameplay, nullptr);
+    ASSERT_NE(gameplay->Level(), nullptr);
+    EXPECT_FALSE(gameplay->playerController->childController->listChar2048s.empty());
+  }
+}
+
+TEST(FighterRig, TheControllerAnswersEveryTriggerTheRulesFire) {
+  content::RegisterAll();
+  World world;
+  GameObject* go = Templates::Instantiate("Recruit", Json{{"level", 4}});
+  auto* animator = go->GetComponentInChildren<Animator>();
+  ASSERT_NE(animator, nullptr);
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"RunChar", "Run"}, {"IdleChar", "Idle"}, {"Run2", "Run2"}, {"Jump", "Jump"}, {"IdleCollect", "IdleCollect"}};
+  LogCapture log;
+  for (const auto& [trigger, state] : cases) {
+    animator->SetTrigger(trigger);
+    animator->Step(0.01f);
+    EXPECT_EQ(animator->GetCurrentStateName(), state) << trigger;
+  }
+  // A jump lifts the skin while airborne and lands back in the run.
+  animator->SetTrigger("Jump");
+  animator->Step(0.01f);
+  animator->Step(0.3f);
+  EXPECT_GT(go->transform()->Find("Model/Skin1")->LocalPosition().y, 1.0f);
+  animator->Step(1.0f);
+  EXPECT_EQ(animator->GetCurrentStateName(), "Run");
+}
+
+}  // namespace
