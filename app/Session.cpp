@@ -10,9 +10,9 @@
 #include "content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/render/AdOverlay.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
+#include "engine/render/AdOverlay.h"
 #include "game/shell/SceneID.h"
 #include "game/shell/SceneManager.h"
 
@@ -56,14 +56,15 @@ void UseDataFolder(const std::string& dir) {
 }
 
 Session::Session(const SessionOptions& options) : options_(options) {
+  // The run comes first: the data folder and the device facts below are its own.
+  world_ = std::make_unique<engine::Runtime>(engine::WorldOptions{options.seed});
   engine::Application::SetHeadless(options.headless);
   UseDataFolder(options.dataDir);
   if (!options.inputFile.empty()) script_ = engine::InputScript::Load(options.inputFile);
 
-  world_ = std::make_unique<engine::World>(engine::WorldOptions{options.seed});
   world_->GetInput().SetScreenSize(options.width, options.height);
   // Ads on screen take the player's presses before the game does, in every host.
-  engine::AdOverlay::Install(*world_);
+  engine::AdOverlay::Install();
   content::RegisterAll();
   const std::string first = options.scene.empty() ? kBootScene : options.scene;
   engine::Log::Info("Opening scene '" + first + "'");

@@ -1,6 +1,7 @@
 #pragma once
-// One run of the game: the data folder, the World, the content and the first scene, stepped
-// frame by frame by a host (headless or window).
+// One run of the game: its runtime (the World and every subsystem), the data folder, the content
+// and the first scene, stepped frame by frame by a host (headless or window). Everything the run
+// holds is its own, so runs on different threads (tests, simulations) are independent.
 
 #include <cstdint>
 #include <memory>
@@ -8,8 +9,8 @@
 #include <string>
 
 #include "engine/core/Object.h"
-#include "engine/core/World.h"
 #include "engine/input/InputScript.h"
+#include "engine/runtime/Runtime.h"
 #include "game/shell/GameManager.h"
 
 namespace app {
@@ -39,12 +40,12 @@ class Session {
   FirstScene FirstSceneState() const { return firstScene_; }
   /// One line saying why the first scene cannot be reached (once it is Unreachable).
   std::string FirstSceneProblem() const;
-  engine::World& World() { return *world_; }
+  engine::Runtime& World() { return *world_; }
   long FramesRun() const { return framesRun_; }
 
  private:
   SessionOptions options_;
-  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<engine::Runtime> world_;
   std::optional<engine::InputScript> script_;
   long framesRun_ = 0;
   FirstScene firstScene_ = FirstScene::Pending;
@@ -56,8 +57,9 @@ class Session {
 /// The registered scene assets, comma separated, for messages.
 std::string RegisteredScenes();
 
-/// Makes `dir` the data folder, creating it if needed. Throws std::runtime_error with a one-line
-/// reason when it is not a folder or cannot be written; empty `dir` checks the default folder.
+/// Makes `dir` the current run's data folder, creating it if needed. Throws std::runtime_error
+/// with a one-line reason when it is not a folder or cannot be written; empty `dir` checks the
+/// default folder.
 void UseDataFolder(const std::string& dir);
 
 /// The headless host: fixed 1/60 s frames as fast as the CPU allows.

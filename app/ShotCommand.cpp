@@ -36,7 +36,6 @@ int RunShot(const ShotOptions& o) {
     return 1;
   }
   content::RegisterShowcase();
-  engine::Renderer renderer;
   SessionOptions so;
   so.headless = true;
   so.width = w;
@@ -45,9 +44,11 @@ int RunShot(const ShotOptions& o) {
   so.seed = o.seed;
   so.dataDir = o.dataDir;
   Session session(so);
+  // Made inside the run, and gone before it.
+  engine::Renderer renderer;
   // Only the last frame is drawn; the ones before it only run the game.
   for (long f = 1; f <= o.frames; ++f) {
-    if (f == o.frames) renderer.Attach(session.World());
+    if (f == o.frames) session.World().SetRenderer(&renderer);
     if (!session.Step(1.0 / 60.0)) break;
   }
   if (session.FirstSceneState() == FirstScene::Unreachable) {

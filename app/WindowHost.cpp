@@ -256,17 +256,8 @@ int RunWindow(const SessionOptions& options) {
   if (!OpenWindow(options, win)) return 1;
   content::RegisterShowcase();
 
-  // Vertical sync paces the frames when the display runs at the target rate; otherwise the host
-  // sleeps to the target itself.
-  const int target = engine::Application::TargetFrameRate() > 0 ? engine::Application::TargetFrameRate() : 60;
-  SDL_DisplayMode mode{};
-  const bool vsync = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(win.window), &mode) == 0 &&
-                     std::abs(mode.refresh_rate - target) <= 1 && SDL_GL_SetSwapInterval(1) == 0;
-  if (!vsync) SDL_GL_SetSwapInterval(0);
-
   int exitCode = 0;
   try {
-    std::unique_ptr<engine::Renderer> renderer = std::make_unique<engine::Renderer>();
     SessionOptions so = options;
     int dw = options.width, dh = options.height;
     SDL_GL_GetDrawableSize(win.window, &dw, &dh);
@@ -274,9 +265,19 @@ int RunWindow(const SessionOptions& options) {
     so.height = dh;
     so.headless = false;
     auto session = std::make_unique<Session>(so);
+    // The sound device and the renderer belong to the run (the device closes when it ends).
     if (auto device = engine::CreateSdlMixerBackend()) engine::AudioBackend::Install(std::move(device));
+    std::unique_ptr<engine::Renderer> renderer = std::make_unique<engine::Renderer>();
     EventPump pump(win.window, session->World().GetInput());
-    renderer->Attach(session->World());
+    session->World().SetRenderer(renderer.get());
+
+    // Vertical sync paces the frames when the display runs at the target rate; otherwise the
+    // host sleeps to the target itself.
+    const int target = engine::Application::TargetFrameRate() > 0 ? engine::Application::TargetFrameRate() : 60;
+    SDL_DisplayMode mode{};
+    const bool vsync = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(win.window), &mode) == 0 &&
+                       std::abs(mode.refresh_rate - target) <= 1 && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync) SDL_GL_SetSwapInterval(0);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -298,13 +299,13 @@ int RunWindow(const SessionOptions& options) {
       exitCode = 1;
     }
     // Quit messages and quit hooks run here, while the window is still open; files are written.
-    session.reset();
+    session->World().SetRenderer(nullptr);
     renderer.reset();
+    session.reset();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kelvana: %s\n", e.what());
     exitCode = 1;
   }
-  engine::AudioBackend::Install(nullptr);
   return exitCode;
 }
 

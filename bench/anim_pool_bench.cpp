@@ -14,7 +14,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectPool.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 
 #include "bench/support/CountingAllocator.h"
 
@@ -33,7 +33,7 @@ void Report(benchmark::State& state, size_t allocationsBefore) {
 
 /// 1,000 takes then 1,000 releases, as a burst of shots and their return.
 void BM_PoolTakeRelease(benchmark::State& state) {
-  World world;
+  Runtime world;
   ObjectPool<GameObject> pool([] { return GameObject::Create("bullet"); }, [](GameObject* g) { g->SetActive(true); },
                               [](GameObject* g) { g->SetActive(false); }, {}, /*collectionCheck=*/false);
   std::vector<GameObject*> taken(kItems);
@@ -55,7 +55,7 @@ struct Footsteps : Component, AnimationEventReceiver {
 
 /// 1,000 fighters bobbing and swinging a blade, switching state every half second.
 void BM_AnimatorsFrame(benchmark::State& state) {
-  World world;
+  Runtime world;
   AnimatorController c;
   AnimationClip run;
   run.Position("Body", 0, {0, 0, 0}).Position("Body", 0.25f, {0, 0.2f, 0}).Position("Body", 0.5f, {0, 0, 0});

@@ -16,9 +16,9 @@
 // (new bullets' first contacts included); pairs is the number of pairs in contact.
 
 #include <benchmark/benchmark.h>
-#include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <btBulletCollisionCommon.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -28,9 +28,9 @@
 
 #include "bench/support/CountingAllocator.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 
@@ -214,7 +214,7 @@ class EngineScene {
     bulletOfSerial_[c->Serial()] = index;
     return go->transform();
   }
-  World world_;
+  Runtime world_;
   std::vector<Transform*> bullets_, receivers_;
   std::vector<uint32_t> bulletOfSerial_;
   std::vector<uint64_t> pairs_;

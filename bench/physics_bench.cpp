@@ -17,9 +17,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
-#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Runtime.h"
 
 #include "bench/support/CountingAllocator.h"
 
@@ -47,7 +47,7 @@ struct Bullet {
 void BM_PhysicsStep(benchmark::State& state) {
   const int bullets = static_cast<int>(state.range(0));
   const int statics = static_cast<int>(state.range(1));
-  World world;
+  Runtime world;
   Random::Seed(7);
   for (int i = 0; i < statics; ++i) {
     GameObject* go = GameObject::Create("static");

@@ -22,16 +22,16 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Gl.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 #include "bench/support/CountingAllocator.h"
 
@@ -57,7 +57,7 @@ OffscreenContext& Context() {
 /// A world with a camera looking down on a grid of `count` objects drawn from `meshes` ×
 /// `materials` (assigned round-robin, so neighbours differ).
 struct Scene {
-  World world;
+  Runtime world;
   std::vector<Transform*> moving;
 
   Scene(int count, int meshes, int materials) {
@@ -163,7 +163,7 @@ BENCHMARK(BM_Objects)
 void BM_Ui(benchmark::State& state) {
   Context();
   Renderer renderer;
-  World world;
+  Runtime world;
   world.GetInput().SetScreenSize(kWidth, kHeight);
   GameObject::Create("Camera")->AddComponent<Camera>();
   GameObject* canvasGo = GameObject::Create("Canvas");

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/spline/SplineFollower.h"
 
 #include "bench/support/CountingAllocator.h"
@@ -52,7 +52,7 @@ void Report(benchmark::State& state, size_t allocationsBefore) {
 /// 1,000 evaluations (position, forward, up, size) at places spread over the track, moving on a
 /// little every frame as followers would.
 void BM_Evaluate(benchmark::State& state) {
-  World world;
+  Runtime world;
   SplineComputer* track = MakeTrack(static_cast<int>(state.range(0)));
   SplineSample sample;
   double offset = 0;
@@ -74,7 +74,7 @@ BENCHMARK(BM_Evaluate)->Arg(20)->Arg(200)->Arg(2000);
 /// 1,000 followers looping over the track at the game's speeds, one world frame per iteration
 /// (the frame's own fixed cost is included; the track holds no other behaviour).
 void BM_FollowerFrame(benchmark::State& state) {
-  World world;
+  Runtime world;
   SplineComputer* track = MakeTrack(static_cast<int>(state.range(0)));
   const float speeds[] = {4, 7, 8, 14};
   for (int i = 0; i < kItems; ++i) {
@@ -94,7 +94,7 @@ BENCHMARK(BM_FollowerFrame)->Arg(20)->Arg(200)->Arg(2000);
 /// The same followers as children of a moved parent (the runner under the gameplay object), so
 /// each pose write also goes through the parent's inverse.
 void BM_FollowerFrameParented(benchmark::State& state) {
-  World world;
+  Runtime world;
   SplineComputer* track = MakeTrack(static_cast<int>(state.range(0)));
   Transform* gameplay = GameObject::Create("gameplay")->transform();
   gameplay->SetPosition({0, 0, 5});

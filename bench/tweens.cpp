@@ -17,17 +17,17 @@
 // making them is allocation-free too once the pools are warm.
 
 #include <benchmark/benchmark.h>
-#include <tweeny/tweeny.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <tweeny/tweeny.h>
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/tween/Tweens.h"
 
 #include "bench/support/CountingAllocator.h"
@@ -149,7 +149,7 @@ void Ratios(benchmark::State& state, const KindInfo& k, int n, double ours) {
 // Plain: what the workload costs with nothing else to do.
 
 void Plain(benchmark::State& state, KindInfo k, int n) {
-  World world;  // the game objects of the transform kinds
+  Runtime world;  // the game objects of the transform kinds
   Storage out(k, n);
   const size_t count = static_cast<size_t>(n);
   std::vector<float> position(count, 0.0f), duration(count), inverse(count);
@@ -207,7 +207,7 @@ double RunTweeny(benchmark::State& state, int n, Make&& make) {
 }
 
 void TweenyRun(benchmark::State& state, KindInfo k, int n) {
-  World world;
+  Runtime world;
   Storage out(k, n);
   Storage* o = &out;
   const float s = StartLane(k);
@@ -285,7 +285,7 @@ void TweenyRun(benchmark::State& state, KindInfo k, int n) {
 // Ours
 
 void Ours(benchmark::State& state, KindInfo k, int n, bool field) {
-  World world;
+  Runtime world;
   GameObject* owner = GameObject::Create("owner");
   Storage out(k, n);
   if (k.kind == Kind::Scale)
@@ -343,7 +343,7 @@ void Ours(benchmark::State& state, KindInfo k, int n, bool field) {
 // Every frame: 1,000 fades and delayed calls made with small callbacks, a frame, then all killed.
 void Churn(benchmark::State& state) {
   constexpr int kPerFrame = 1000;
-  World world;
+  Runtime world;
   GameObject* owner = GameObject::Create("owner");
   float alpha = 0;
   int calls = 0;

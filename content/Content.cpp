@@ -1,5 +1,7 @@
 #include "content/Content.h"
 
+#include <mutex>
+
 #include "content/gameplay/GameplayScene.h"
 #include "content/level/LevelContent.h"
 #include "content/screens/ScreensContent.h"
@@ -7,20 +9,24 @@
 #include "content/showcase/Showcase.h"
 #include "content/sounds/Sounds.h"
 #include "content/tweendemo/TweenDemoContent.h"
+#include "engine/core/RunState.h"
 
 namespace content {
 
 void RegisterAll() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterSounds();
-  RegisterShell();
-  RegisterScreens();
-  RegisterTweenDemo();
-  RegisterShowcase();
-  RegisterLevelContent();
-  RegisterGameplay();
+  // Scene assets, templates and icons are the process's registries: filled once, before any run
+  // uses them, and never changed after, so runs on other threads only read them.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterShell();
+    RegisterScreens();
+    RegisterTweenDemo();
+    RegisterShowcase();
+    RegisterLevelContent();
+    RegisterGameplay();
+  });
+  // The sound clips are each run's own.
+  if (engine::RunState::TryCurrent()) RegisterSounds();
 }
 
 }  // namespace content

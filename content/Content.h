@@ -3,6 +3,7 @@
 
 namespace content {
 
+/// The scene assets and templates once per process; the sounds with the current run, if any.
 /// Safe to call more than once.
 void RegisterAll();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <string>
 
 #include "content/level/PieceLinks.h"
@@ -298,20 +299,21 @@ void RegisterEnemy() {
 }  // namespace
 
 void RegisterLevelPieces() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterSquadMember();
-  RegisterIdleFighter();
-  RegisterBullet();
-  RegisterBase();
-  RegisterMoneyBox();
-  RegisterObstacle();
-  RegisterGate();
-  RegisterGoal("Goal", "Goal", {1.0f, 1.0f, 1.0f, 1});
-  RegisterGoal("MinorGoal", "MinorGoal", {1.0f, 0.85f, 0.3f, 1});
-  RegisterFinishArea();
-  RegisterEnemy();
+  // The process's registries, filled once before runs use them and not changed after.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterSquadMember();
+    RegisterIdleFighter();
+    RegisterBullet();
+    RegisterBase();
+    RegisterMoneyBox();
+    RegisterObstacle();
+    RegisterGate();
+    RegisterGoal("Goal", "Goal", {1.0f, 1.0f, 1.0f, 1});
+    RegisterGoal("MinorGoal", "MinorGoal", {1.0f, 0.85f, 0.3f, 1});
+    RegisterFinishArea();
+    RegisterEnemy();
+  });
 }
 
 }  // namespace content

@@ -1,5 +1,6 @@
 #include "content/physicsshowcase/PhysicsShowcase.h"
 
+#include <mutex>
 #include <stdexcept>
 
 #include "content/physicsshowcase/ShowcasePieces.h"
@@ -49,11 +50,12 @@ void BuildPhysicsShowcase() {
 }  // namespace
 
 void RegisterPhysicsShowcase() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterShowcasePieces();
-  SceneAssets::Register("PhysicsShowcase", BuildPhysicsShowcase);
+  // The process's registries, filled once before runs use them and not changed after.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterShowcasePieces();
+    SceneAssets::Register("PhysicsShowcase", BuildPhysicsShowcase);
+  });
 }
 
 }  // namespace content

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -363,15 +364,16 @@ void RegisterFollowCamera() {
 }  // namespace
 
 void RegisterShowcasePieces() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterRoad();
-  RegisterBulletStream();
-  RegisterReceiver();
-  RegisterTrackFollower();
-  RegisterRig();
-  RegisterFollowCamera();
+  // The process's registries, filled once before runs use them and not changed after.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterRoad();
+    RegisterBulletStream();
+    RegisterReceiver();
+    RegisterTrackFollower();
+    RegisterRig();
+    RegisterFollowCamera();
+  });
 }
 
 }  // namespace content

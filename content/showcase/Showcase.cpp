@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -379,10 +380,9 @@ void BuildShowcase() {
 }  // namespace
 
 void RegisterShowcase() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  SceneAssets::Register("EngineShowcase", BuildShowcase);
+  // The scene registry is the process's, filled before runs start and not changed after.
+  static std::once_flag once;
+  std::call_once(once, [] { SceneAssets::Register("EngineShowcase", BuildShowcase); });
 }
 
 }  // namespace content

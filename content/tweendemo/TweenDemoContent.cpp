@@ -1,5 +1,6 @@
 #include "content/tweendemo/TweenDemoContent.h"
 
+#include <mutex>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -177,10 +178,9 @@ void BuildTweenDemo() {
 }  // namespace
 
 void RegisterTweenDemo() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  SceneAssets::Register("TweenDemo", BuildTweenDemo);
+  // The scene registry is the process's, filled before runs start and not changed after.
+  static std::once_flag once;
+  std::call_once(once, [] { SceneAssets::Register("TweenDemo", BuildTweenDemo); });
 }
 
 }  // namespace content

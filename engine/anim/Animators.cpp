@@ -6,16 +6,6 @@
 
 namespace engine {
 
-void Animators::InstallFrameStep() {
-  if (!World::HasCurrent()) return;
-  FrameHooks& hooks = World::Current().Hooks();
-  if (!hooks.animation)
-    hooks.animation = [] {
-      const TimeState& t = World::Current().GetTime();
-      Animators::Current().Update(t.deltaTime, t.unscaledDeltaTime);
-    };
-}
-
 void Animators::Update(float dt, float unscaledDt) {
   animators_.ForEach([dt, unscaledDt](Animator* a) {
     if (a->IsDestroying() || !a->IsActiveAndEnabled()) return;

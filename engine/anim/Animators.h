@@ -1,8 +1,7 @@
 #pragma once
 // The animators of one run, in creation order. Animators::Update is their one per-frame entry:
-// the frame calls it after the tweens (the first animator to wake in a world installs the call),
-// and each enabled animator on an active object advances, fires the events its clock passed and
-// writes its pose. A run that owns its subsystems makes its own instance current.
+// the runtime's frame calls it after the tweens, and each enabled animator on an active object
+// advances, fires the events its clock passed and writes its pose.
 
 #include <cstddef>
 #include <vector>
@@ -23,15 +22,9 @@ class Animators : public CurrentInstance<Animators> {
   /// Animators known (awake and not yet destroyed), running or not.
   size_t Count() const { return animators_.Count(); }
 
-  /// Makes sure the current world calls Update on the current instance every frame.
-  static void InstallFrameStep();
-
  private:
   friend class Animator;
-  void Add(Animator* x) {
-    animators_.Add(x);
-    InstallFrameStep();
-  }
+  void Add(Animator* x) { animators_.Add(x); }
   void Remove(Animator* x) { animators_.Remove(x); }
 
   RefList<Animator> animators_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/RunState.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
@@ -11,15 +12,16 @@ namespace engine {
 
 namespace {
 
-std::unique_ptr<AudioBackend>& Slot() {
-  static std::unique_ptr<AudioBackend> backend = std::make_unique<NullAudioBackend>();
-  return backend;
-}
+// The run's sound backend (the null one until a host installs a device) and how many times one
+// was installed.
+struct BackendSlot {
+  std::unique_ptr<AudioBackend> backend = std::make_unique<NullAudioBackend>();
+  uint64_t generation = 1;
+};
 
-uint64_t& GenerationCounter() {
-  static uint64_t generation = 1;
-  return generation;
-}
+std::unique_ptr<AudioBackend>& Slot() { return RunLocal<BackendSlot>().backend; }
+
+uint64_t& GenerationCounter() { return RunLocal<BackendSlot>().generation; }
 
 constexpr double kForever = std::numeric_limits<double>::infinity();
 

@@ -53,7 +53,7 @@ class AudioBackend {
   virtual bool IsPlaying(VoiceId voice) = 0;
   /// One-shots of the voice still playing.
   virtual int OneShotsPlaying(VoiceId voice) = 0;
-  /// Per-frame upkeep; AudioSource hooks it into the World's audio step.
+  /// Per-frame upkeep; the runtime calls it in the frame's audio step.
   virtual void Step() {}
 
   /// Replaces the installed backend; nullptr puts a fresh null backend back. Sources made for the

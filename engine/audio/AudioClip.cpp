@@ -1,21 +1,27 @@
 #include "engine/audio/AudioClip.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
+
+#include "engine/core/RunState.h"
 
 namespace engine {
 
 namespace {
 
+// Clips are shared between runs (their samples never change), so their ids are unique in the
+// process.
 uint64_t NextClipId() {
-  static uint64_t next = 0;
-  return ++next;
+  static std::atomic<uint64_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-std::vector<AudioClipPtr>& Registry() {
-  static std::vector<AudioClipPtr> clips;
-  return clips;
-}
+// The clips content registered for the run.
+struct ClipList {
+  std::vector<AudioClipPtr> clips;
+};
+std::vector<AudioClipPtr>& Registry() { return RunLocal<ClipList>().clips; }
 
 }  // namespace
 

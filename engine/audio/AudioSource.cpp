@@ -96,14 +96,6 @@ void AudioSource::SetMute(bool mute) {
   PushParams();
 }
 
-void AudioSource::Awake() {
-  // The device backend needs a per-frame step; the hook is left alone if a host set its own.
-  if (World::HasCurrent()) {
-    auto& hook = World::Current().Hooks().audio;
-    if (!hook) hook = [] { AudioBackend::Current().Step(); };
-  }
-}
-
 void AudioSource::OnEnable() {
   if (playOnAwake_ && clip_) Play();
 }

@@ -1,20 +1,18 @@
 #pragma once
-// The instance of a subsystem that the running thread works with. A run owns its subsystems and
-// makes them current for as long as it runs them (CurrentInstance<T>::Scope); code that has no
-// run around it (tools, the tests of one component) works with a default instance of its own
-// thread. Nothing here is shared between threads, so two runs on two threads never meet.
+// The instance of a subsystem that the running thread works with: the current run's own (see
+// RunState), made on first use and destroyed with the run, unless a Scope points the thread at
+// another instance for a while (scopes nest). Nothing here is shared between threads, so two
+// runs on two threads never meet.
+
+#include "engine/core/RunState.h"
 
 namespace engine {
 
 template <class T>
 class CurrentInstance {
  public:
-  /// The instance made current on this thread, or this thread's default one.
-  static T& Current() {
-    if (current_) return *current_;
-    thread_local T fallback;
-    return fallback;
-  }
+  /// The instance made current by a Scope, else the current run's.
+  static T& Current() { return current_ ? *current_ : RunState::Current().Local<T>(); }
 
   /// Makes `instance` current on this thread until the scope ends (scopes nest).
   class Scope {

@@ -1,5 +1,6 @@
 #pragma once
-// The platform log: plain text lines, to standard error and to any listeners (tests, the console).
+// The platform log: plain text lines, to standard error and to the current run's listeners (tests,
+// the console). Outside any run a line goes to standard error only.
 
 #include <functional>
 #include <string>
@@ -20,9 +21,13 @@ class Log {
   using Listener = std::function<void(LogLevel, const std::string&)>;
   static int AddListener(Listener listener);
   static void RemoveListener(int id);
+  /// Lines written in the current run so far.
+  static long LineCount();
 };
 
-/// Records every log line while it lives (for tests).
+class RunState;
+
+/// Records every log line of the current run while it lives (for tests); made inside a run.
 class LogCapture {
  public:
   explicit LogCapture(bool quiet = true);
@@ -37,6 +42,7 @@ class LogCapture {
   std::vector<std::string> lines_;
   int id_;
   bool wasQuiet_;
+  RunState* run_;
 };
 
 }  // namespace engine

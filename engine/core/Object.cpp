@@ -1,11 +1,15 @@
 #include "engine/core/Object.h"
 
+#include <stdexcept>
+
 namespace engine {
 
+ObjectTable::ObjectTable() : slots_(1) {}
+
 ObjectHandle ObjectTable::Register(Object* object) {
-  auto& slots = slots_;
-  auto& free = free_;
-  if (slots.empty()) slots.emplace_back();
+  if (!current_) throw std::logic_error("no run is current on this thread: objects exist only inside a run");
+  auto& slots = current_->slots_;
+  auto& free = current_->free_;
   uint32_t index;
   if (!free.empty()) {
     index = free.back();
@@ -19,18 +23,20 @@ ObjectHandle ObjectTable::Register(Object* object) {
 }
 
 void ObjectTable::Unregister(ObjectHandle handle) {
-  auto& slots = slots_;
+  if (!current_) return;
+  auto& slots = current_->slots_;
   if (handle.index == 0 || handle.index >= slots.size()) return;
   Slot& s = slots[handle.index];
   if (s.generation != handle.generation) return;
   s.object = nullptr;
   if (++s.generation == 0) s.generation = 1;
-  free_.push_back(handle.index);
+  current_->free_.push_back(handle.index);
 }
 
 size_t ObjectTable::LiveCount() {
   size_t n = 0;
-  for (const Slot& s : slots_) n += s.object != nullptr;
+  if (!current_) return n;
+  for (const Slot& s : current_->slots_) n += s.object != nullptr;
   return n;
 }
 

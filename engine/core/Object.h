@@ -18,32 +18,41 @@ struct ObjectHandle {
 
 class Object;
 
-/// The table of live objects. Single-threaded, like the rest of the frame.
+/// The table of live objects of one run (its RunState owns it). The static calls work on the
+/// table of the run current on this thread; a run is driven by one thread at a time.
 class ObjectTable {
  public:
-  /// Takes a free slot for `object` and returns its handle.
+  ObjectTable();
+  ObjectTable(const ObjectTable&) = delete;
+  ObjectTable& operator=(const ObjectTable&) = delete;
+
+  /// Takes a free slot for `object` and returns its handle. Throws std::logic_error when no run
+  /// is current: objects exist only inside a run.
   static ObjectHandle Register(Object* object);
   /// Frees the slot; handles to it no longer resolve.
   static void Unregister(ObjectHandle handle);
-  /// The object behind `handle`, or nullptr once it is gone.
+  /// The object behind `handle`, or nullptr once it is gone (or outside any run).
   static Object* Resolve(ObjectHandle handle) {
     // Inline: tweens, pools and contacts check liveness this way for every object every frame.
-    if (handle.generation == 0 || handle.index >= slots_.size()) return nullptr;
-    const Slot& s = slots_[handle.index];
+    const ObjectTable* table = current_;
+    if (!table || handle.generation == 0 || handle.index >= table->slots_.size()) return nullptr;
+    const Slot& s = table->slots_[handle.index];
     return s.generation == handle.generation ? s.object : nullptr;
   }
-  /// Number of live objects (for tests and leak checks).
+  /// Number of live objects of the current run (for tests and leak checks).
   static size_t LiveCount();
 
  private:
+  friend class RunState;
   struct Slot {
     uint32_t generation = 1;
     Object* object = nullptr;
   };
-  // Constant-initialised (empty) so objects made during static initialisation are safe; slot 0
-  // is added on first use and never handed out, so a zero handle never resolves.
-  static inline std::vector<Slot> slots_;
-  static inline std::vector<uint32_t> free_;
+  // Slot 0 is never handed out, so a zero handle never resolves.
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> free_;
+  // The table of the run current on this thread (set with the run, see RunState).
+  static inline thread_local ObjectTable* current_ = nullptr;
 };
 
 /// Base of game objects and components: a handle and a name.

@@ -1,11 +1,16 @@
 #include "engine/core/Random.h"
 
-namespace engine {
+#include "engine/core/RunState.h"
 
-std::mt19937& Random::Engine() {
-  static std::mt19937 engine(12345u);
-  return engine;
-}
+namespace engine {
+namespace {
+// Each run draws from its own generator, seeded when the run starts.
+struct RandomState {
+  std::mt19937 engine{12345u};
+};
+}  // namespace
+
+std::mt19937& Random::Engine() { return RunLocal<RandomState>().engine; }
 
 void Random::Seed(uint32_t seed) { Engine().seed(seed); }
 

@@ -5,15 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/input/EventSystem.h"
-#include "engine/input/Input.h"
-#include "engine/physics/PhysicsSettings.h"
-#include "engine/platform/SettingsStore.h"
-#include "engine/tween/TweenManager.h"
 
 namespace engine {
-
-World* World::current_ = nullptr;
 
 void LogHookException(const Object* who, const char* hook, const char* what) {
   std::string name = "?";
@@ -22,12 +15,8 @@ void LogHookException(const Object* who, const char* hook, const char* what) {
   Log::Error("Exception in " + std::string(hook) + " of '" + name + "': " + what);
 }
 
-World::World(WorldOptions options)
-    : input_(std::make_unique<Input>()),
-      eventSystem_(std::make_unique<EventSystem>()),
-      tweens_(std::make_unique<TweenManager>()) {
-  if (current_) throw std::logic_error("only one World may be current");
-  current_ = this;
+World::World(WorldOptions options) : run_(RunState::TakeForNewWorld()) {
+  run_->world_ = this;
   Random::Seed(options.seed);
   persistent_ = std::make_unique<Scene>();
   persistent_->name_ = "DontDestroyOnLoad";
@@ -39,23 +28,30 @@ World::World(WorldOptions options)
 }
 
 World::~World() {
-  Shutdown();
-  current_ = nullptr;
+  // Teardown reaches this run's state even when another run was made current meanwhile.
+  {
+    RunState::Scope scope(*run_);
+    Shutdown();
+  }
+  // The run's state goes last, while the World still reads as the run's (slot teardown may ask).
+  run_.reset();
 }
 
 World& World::Current() {
-  if (!current_) throw std::logic_error("no World is current");
-  return *current_;
+  const RunState* run = RunState::TryCurrent();
+  if (!run || !run->world_) throw std::logic_error("no World is current");
+  return *run->world_;
 }
 
-bool World::HasCurrent() { return current_ != nullptr; }
+bool World::HasCurrent() {
+  const RunState* run = RunState::TryCurrent();
+  return run && run->world_;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The frame, top to bottom.
 
-void World::Frame(double realDeltaSeconds) {
-  if (shutDown_) return;
-  // 1. Time.
+void World::AdvanceTime(double realDeltaSeconds) {
   TimeState& t = time_;
   ++t.frameCount;
   const double real = std::max(0.0, realDeltaSeconds);
@@ -67,51 +63,27 @@ void World::Frame(double realDeltaSeconds) {
   t.time += t.deltaTime;
   t.unscaledTime += real;
   t.realtimeSinceStartup += real;
-
-  // 2. Input: this frame's raw state, then pointer events to UI and colliders.
-  input_->BeginFrame();
-  if (hooks_.uiLayout) hooks_.uiLayout();
-  eventSystem_->Process();
-
-  // 3. Fixed steps.
   fixedAccumulator_ += t.deltaTime;
-  int steps = 0;
-  while (fixedAccumulator_ >= t.fixedDeltaTime && steps < 16) {
-    fixedAccumulator_ -= t.fixedDeltaTime;
-    ++steps;
-    t.inFixedStep = true;
-    t.fixedTime += t.fixedDeltaTime;
-    RunUpdates(&Behaviour::FixedUpdate, "FixedUpdate");
-    if (hooks_.physicsStep && PhysicsSettings::AutoSimulation()) hooks_.physicsStep();
-    t.inFixedStep = false;
-  }
-  if (steps == 16) fixedAccumulator_ = 0;  // do not spiral after a stall
+  fixedStepsThisFrame_ = 0;
+}
 
-  // 4. Start, then Update; then track followers, then nav agents.
-  RunStarts();
-  RunUpdates(&Behaviour::Update, "Update");
-  if (hooks_.followers) hooks_.followers();
-  if (hooks_.agents) hooks_.agents();
+bool World::BeginFixedStep() {
+  TimeState& t = time_;
+  if (fixedStepsThisFrame_ == kMaxFixedSteps) return false;
+  if (fixedAccumulator_ < t.fixedDeltaTime) return false;
+  fixedAccumulator_ -= t.fixedDeltaTime;
+  ++fixedStepsThisFrame_;
+  t.inFixedStep = true;
+  t.fixedTime += t.fixedDeltaTime;
+  return true;
+}
 
-  // 5. Tweens and delayed calls; delayed destroys.
-  tweens_->Update(t.deltaTime, t.unscaledDeltaTime);
-  RunDelayedDestroys();
-  // 5a. Animation controllers advance and fire their events.
-  if (hooks_.animation) hooks_.animation();
+void World::EndFixedStep() {
+  time_.inFixedStep = false;
+  if (fixedStepsThisFrame_ == kMaxFixedSteps) fixedAccumulator_ = 0;  // do not spiral after a stall
+}
 
-  // 6. LateUpdate, then the camera brain.
-  RunUpdates(&Behaviour::LateUpdate, "LateUpdate");
-  if (hooks_.cameraBrain) hooks_.cameraBrain();
-
-  // 7. Render and audio (window host only).
-  if (hooks_.uiLayout) hooks_.uiLayout();
-  if (hooks_.render) hooks_.render();
-  if (hooks_.audio) hooks_.audio();
-
-  // 8. End of frame: scene loads and unloads, then destruction.
-  FinishSceneOperations();
-  FlushDestroyed();
-  SettingsStore::Save();
+void World::RunEndOfFrameHooks() {
   for (size_t i = 0; i < endOfFrameHooks_.size(); ++i) endOfFrameHooks_[i]();
 }
 
@@ -415,15 +387,23 @@ void World::RemoveSceneLoadedListener(int id) {
 // Shutdown.
 
 void World::Shutdown() {
-  if (shutDown_) return;
-  shutDown_ = true;
+  SendQuit();
+  TearDown();
+}
+
+void World::SendQuit() {
+  if (quitSent_) return;
+  quitSent_ = true;
   for (size_t i = 0; i < behaviours_.size(); ++i) {
     Behaviour* b = behaviours_[i];
     if (b && !b->IsDestroying()) Guard(b->gameObject(), "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
   }
   for (size_t i = 0; i < quitHooks_.size(); ++i) quitHooks_[i]();
-  SettingsStore::Save();
-  tweens_->Clear();
+}
+
+void World::TearDown() {
+  if (shutDown_) return;
+  shutDown_ = true;
   sceneOps_.clear();
   // Scenes go one by one below; an object made by a teardown hook must not join one that is
   // already gone. Without an active scene it is a loose root, taken by the last loop.

@@ -1,6 +1,8 @@
 #pragma once
-// The World owns every object and scene of a run and runs the frame (World::Frame). One World is
-// current at a time; hosts and tests create one and drop it at the end.
+// The World owns every object and scene of a run, and the run's state (its RunState: the object
+// table and the slots of everything reached through static calls). It provides the steps of the
+// frame (lifecycle passes, destruction, scene operations); the runtime (engine/runtime) calls
+// them in order with the other subsystems. A World is current on the thread that made it.
 
 #include <functional>
 #include <memory>
@@ -8,50 +10,31 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RunState.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 
-class Input;
-class EventSystem;
-class TweenManager;
-
 struct WorldOptions {
   uint32_t seed = 1;
 };
 
-/// Per-frame steps installed by optional systems (physics, cameras, rendering, audio), so the
-/// frame reads top to bottom without the core knowing those systems.
-struct FrameHooks {
-  std::function<void()> uiLayout;     // before input routing and before rendering
-  std::function<void()> physicsStep;  // after each FixedUpdate pass
-  std::function<void()> followers;    // after Update: track followers, then nav agents
-  std::function<void()> agents;
-  std::function<void()> animation;    // after tweens: animation controllers and their events
-  std::function<void()> cameraBrain;  // after LateUpdate
-  std::function<void()> render;       // window host only
-  std::function<void()> audio;
-};
-
 class World {
  public:
+  /// Becomes the run current on this thread, taking over what the thread set up for its next
+  /// run (see RunState); the run current before is current again once this World is gone.
   explicit World(WorldOptions options = {});
-  ~World();
+  virtual ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
+  /// The World current on this thread.
   static World& Current();
   static bool HasCurrent();
 
-  /// Runs one frame that took `realDeltaSeconds` of real time.
-  void Frame(double realDeltaSeconds);
-
   TimeState& GetTime() { return time_; }
-  Input& GetInput() { return *input_; }
-  EventSystem& GetEventSystem() { return *eventSystem_; }
-  TweenManager& Tweens() { return *tweens_; }
-  FrameHooks& Hooks() { return hooks_; }
+  RunState& Run() { return *run_; }
 
   // Scenes.
   /// Builds a scene asset at once, replacing every loaded scene but the persistent one (start-up).
@@ -95,8 +78,9 @@ class World {
   /// Asks the host to stop after this frame.
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
-  /// Sends OnApplicationQuit to every behaviour, then destroys everything. Idempotent.
-  void Shutdown();
+  /// Sends OnApplicationQuit to every behaviour, runs the quit hooks, then destroys everything.
+  /// Idempotent.
+  virtual void Shutdown();
   /// Runs `fn` at shutdown, after the quit messages (settings and save files are written here).
   void AddQuitHook(std::function<void()> fn) { quitHooks_.push_back(std::move(fn)); }
   /// Runs `fn` at the end of every frame, after destruction (for writers that batch a frame).
@@ -105,6 +89,26 @@ class World {
   /// Runs a hook, logging an exception with the object's name instead of letting it escape.
   template <class Fn>
   static void Guard(const Object* who, const char* hook, Fn&& fn);
+
+ protected:
+  // The steps of one frame, in the order the runtime calls them.
+  /// Advances the clocks by one frame of `realDeltaSeconds`.
+  void AdvanceTime(double realDeltaSeconds);
+  /// Starts the next fixed step if the accumulator allows one (at most 16 per frame).
+  bool BeginFixedStep();
+  void EndFixedStep();
+  void RunFixedUpdates() { RunUpdates(&Behaviour::FixedUpdate, "FixedUpdate"); }
+  void RunStarts();
+  void RunFrameUpdates() { RunUpdates(&Behaviour::Update, "Update"); }
+  void RunLateUpdates() { RunUpdates(&Behaviour::LateUpdate, "LateUpdate"); }
+  void RunDelayedDestroys();
+  void FlushDestroyed();
+  void FinishSceneOperations();
+  void RunEndOfFrameHooks();
+  bool IsShutDown() const { return shutDown_; }
+  /// Shutdown's halves: the quit messages and hooks, then the teardown of every object.
+  void SendQuit();
+  void TearDown();
 
  private:
   friend class GameObject;
@@ -117,26 +121,19 @@ class World {
   void DestroyNow(Object* object);
   void DestroyObjectTree(GameObject* go);
   void DestroyComponent(Component* component);
-  void FlushDestroyed();
-  void RunDelayedDestroys();
   void RegisterBehaviour(Behaviour* b);
   /// Drops a behaviour that is about to be deleted from every list the frame walks.
   void ForgetBehaviour(Behaviour* b);
   void ComponentActivated(Component* c);   // its object became active in hierarchy
   void ComponentDeactivated(Component* c);
-  void RunStarts();
   void RunUpdates(void (Behaviour::*hook)(), const char* name);
-  void FinishSceneOperations();
   void SetRootScene(GameObject* go, Scene* scene);
   Scene* NewScene(const std::string& name);
   void DestroyScene(Scene* scene);
 
-  static World* current_;
+  // First member: made current before anything else of the run, and gone after it.
+  std::unique_ptr<RunState> run_;
   TimeState time_;
-  std::unique_ptr<Input> input_;
-  std::unique_ptr<EventSystem> eventSystem_;
-  std::unique_ptr<TweenManager> tweens_;
-  FrameHooks hooks_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Behaviour*> behaviours_;  // awoken behaviours, in order; compacted each frame
@@ -171,9 +168,12 @@ class World {
   std::vector<std::function<void()>> quitHooks_;
   std::vector<std::function<void()>> endOfFrameHooks_;
   bool quitRequested_ = false;
+  bool quitSent_ = false;
   bool shutDown_ = false;
   double smoothAccumulator_ = -1;
   double fixedAccumulator_ = 0;
+  static constexpr int kMaxFixedSteps = 16;
+  int fixedStepsThisFrame_ = 0;
 };
 
 void LogHookException(const Object* who, const char* hook, const char* what);

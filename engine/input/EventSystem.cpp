@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RunState.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 
@@ -63,7 +64,7 @@ void EventSystem::InstallRaycaster(const std::string& key, std::unique_ptr<Rayca
 }
 
 float EventSystem::DragThreshold() const {
-  const Input& in = World::Current().GetInput();
+  const Input& in = RunLocal<Input>();
   return 10.0f * static_cast<float>(in.ScreenHeight()) / 1920.0f;
 }
 
@@ -85,8 +86,10 @@ bool EventSystem::IsPointerOverObject(int pointerId) const {
   return it != pointers_.end() && it->second.pressed && it->second.data.pointerPress;
 }
 
+EventSystem& EventSystem::Current() { return RunLocal<EventSystem>(); }
+
 void EventSystem::Process() {
-  Input& in = World::Current().GetInput();
+  Input& in = RunLocal<Input>();
   // The mouse, unless it only echoes the first finger (that finger is routed below).
   PointerState& m = pointers_[-1];
   if (!in.MouseFromTouch()) {

@@ -36,12 +36,14 @@ class Raycaster {
 
 class EventSystem {
  public:
+  /// The current run's event system.
+  static EventSystem& Current();
   /// Raycasters are owned by whoever adds them; remove before destroying.
   void AddRaycaster(Raycaster* raycaster);
   void RemoveRaycaster(Raycaster* raycaster);
   /// Adds a raycaster the event system owns, once per key (later calls with the key do nothing).
   void InstallRaycaster(const std::string& key, std::unique_ptr<Raycaster> raycaster);
-  /// Delivers this frame's pointer events from the World's input.
+  /// Delivers this frame's pointer events from the run's input.
   void Process();
   /// Topmost object under a screen point, or null.
   GameObject* RaycastTop(const Vector2& screenPoint, Vector3* worldPosition = nullptr);

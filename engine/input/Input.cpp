@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/RunState.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ constexpr KeyNameEntry kKeyNames[] = {
     {KeyCode::Down, "Down"},     {KeyCode::A, "A"},         {KeyCode::D, "D"},
     {KeyCode::S, "S"},           {KeyCode::W, "W"},
 };
-Input& Current() { return World::Current().GetInput(); }
+Input& Current() { return RunLocal<Input>(); }
 }  // namespace
 
 KeyCode KeyFromName(const std::string& name) {

@@ -13,12 +13,6 @@ namespace {
 bool Finite(const Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 }  // namespace
 
-void NavAgents::InstallFrameStep() {
-  if (!World::HasCurrent()) return;
-  FrameHooks& hooks = World::Current().Hooks();
-  if (!hooks.agents) hooks.agents = [] { NavAgents::Current().Update(World::Current().GetTime().deltaTime); };
-}
-
 void NavAgents::Update(float dt) {
   if (!(dt > 0) || !std::isfinite(dt)) return;
   // Moving calls no game code, so the list cannot change under the loops.
@@ -38,7 +32,6 @@ void NavAgents::Add(NavMeshAgent* a) {
   a->crowdIndex_ = static_cast<long>(agents_.size());
   a->crowd_ = this;
   agents_.push_back(a);
-  InstallFrameStep();
 }
 
 void NavAgents::Remove(NavMeshAgent* a) {

@@ -3,8 +3,7 @@
 // crowd snapshot separation works from. NavAgents::Update is the one per-frame entry: every agent
 // moves, then walking agents push apart on where they all ended up.
 //
-// The frame calls it right after the track followers (the first agent or surface to be enabled
-// in a world installs the call); a run that owns its subsystems makes its own instance current.
+// The runtime's frame calls it right after the track followers.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,9 +28,6 @@ class NavAgents : public CurrentInstance<NavAgents> {
   size_t ActiveCount() const { return agents_.size(); }
   /// Enabled surfaces on active objects.
   const std::vector<NavMeshSurface*>& Surfaces() const { return surfaces_; }
-
-  /// Makes sure the current world calls Update on the current instance every frame.
-  static void InstallFrameStep();
 
  private:
   friend class NavMeshAgent;

@@ -5,7 +5,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Narrowphase.h"
-#include "engine/physics/PhysicsGlue.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -24,8 +23,6 @@ bool Collider::IsActive() const {
     if (t->gameObject()->IsDestroying()) return false;
   return true;
 }
-
-void Collider::Awake() { physics_glue::JoinFrame(); }
 
 bool Collider::HasFinitePose() const {
   ColliderShape s;

@@ -123,7 +123,6 @@ class Collider : public Component {
   /// Every collider of the current run, in no particular order (inactive ones included).
   static const std::vector<Collider*>& All();
 
-  void Awake() override;
 
  private:
   friend class PhysicsWorld;

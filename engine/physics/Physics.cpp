@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsGlue.h"
 #include "engine/physics/PhysicsWorld.h"
 
 // The static Physics calls of game code, answered by the current run's PhysicsWorld.
@@ -33,7 +32,6 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
                std::to_string(b) + ").");
     return;
   }
-  physics_glue::JoinFrame();
   PhysicsWorld::Current().SetLayersCollide(a, b, !ignore);
 }
 
@@ -45,7 +43,6 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
 Vector3 Physics::Gravity() { return PhysicsWorld::Current().Gravity(); }
 
 void Physics::SetGravity(const Vector3& g) {
-  physics_glue::JoinFrame();
   PhysicsWorld::Current().SetGravity(g);
 }
 

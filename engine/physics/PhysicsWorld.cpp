@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -55,6 +56,14 @@ const char* HookName(int kind) {
 }
 
 }  // namespace
+
+namespace {
+thread_local PhysicsWorld* current = nullptr;
+}  // namespace
+
+PhysicsWorld& PhysicsWorld::Current() { return current ? *current : RunLocal<PhysicsWorld>(); }
+
+void PhysicsWorld::SetCurrent(PhysicsWorld* world) { current = world; }
 
 PhysicsWorld::PhysicsWorld() { ResetRun(); }
 

@@ -42,9 +42,10 @@ class PhysicsWorld {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  /// The physics of the run on this thread (see PhysicsGlue.cpp for who provides it).
+  /// The physics of the run on this thread: the one made current with SetCurrent, else the
+  /// current run's own (the runtime steps it).
   static PhysicsWorld& Current();
-  /// Makes `world` current on this thread (nullptr: back to the thread's own default).
+  /// Makes `world` current on this thread (nullptr: back to the run's own).
   static void SetCurrent(PhysicsWorld* world);
 
   /// The frame's fixed step: does nothing while automatic simulation is off.
@@ -54,6 +55,8 @@ class PhysicsWorld {
 
   /// Back to a fresh run: switches to their defaults, serials from the start, no remembered pairs.
   void ResetRun();
+  /// Steps simulated so far.
+  uint64_t StepCount() const { return step_; }
 
   // Switches.
   bool AutoSimulation() const { return autoSimulation_; }
@@ -69,8 +72,6 @@ class PhysicsWorld {
   void RaycastAll(const Ray& ray, float maxDistance, uint32_t layerMask, bool hitTriggers,
                   std::vector<RaycastHit>& out) const;
 
-  /// The World whose frame runs this physics (kept by PhysicsGlue.cpp).
-  World* frameOwner_ = nullptr;
 
   const std::vector<Collider*>& Colliders() const { return colliders_; }
   const std::vector<Rigidbody*>& Bodies() const { return bodies_; }

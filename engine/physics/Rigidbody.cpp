@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/physics/PhysicsGlue.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -16,7 +15,6 @@ Rigidbody::~Rigidbody() { world_->Remove(this); }
 
 void Rigidbody::Awake() {
   world_->MapBody(this);
-  physics_glue::JoinFrame();
 }
 
 float Rigidbody::InverseMass() const { return 1.0f / std::max(mass, 1e-7f); }

@@ -9,6 +9,7 @@
 
 #include "BuildSettings.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/core/World.h"
 #include "engine/platform/SettingsStore.h"
 
@@ -23,10 +24,7 @@ struct AppState {
   bool headless = true;
   std::function<bool(const std::string&)> opener;
 };
-AppState& State() {
-  static AppState s;
-  return s;
-}
+AppState& State() { return RunLocal<AppState>(); }
 
 std::string DefaultDataPath() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/kelvana";

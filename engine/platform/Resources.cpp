@@ -4,19 +4,24 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/core/CurrentInstance.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/JsonText.h"
 
 namespace engine {
 namespace {
-std::string& RootRef() {
-  static std::string root = [] {
-    if (const char* env = std::getenv("KELVANA_ASSETS"); env && *env) return std::string(env);
-    return std::string(KELVANA_ASSETS_DIR);
-  }();
-  return root;
+std::string DefaultRoot() {
+  if (const char* env = std::getenv("KELVANA_ASSETS"); env && *env) return std::string(env);
+  return std::string(KELVANA_ASSETS_DIR);
 }
+
+// The run's assets folder; tools outside any run have one per thread.
+struct ResourceRoot : CurrentInstance<ResourceRoot> {
+  std::string dir = DefaultRoot();
+};
+
+std::string& RootRef() { return ResourceRoot::Current().dir; }
 }  // namespace
 
 void Resources::SetRoot(std::string dir) { RootRef() = std::move(dir); }

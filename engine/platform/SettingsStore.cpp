@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/JsonText.h"
@@ -20,10 +21,7 @@ struct Store {
   bool keepOffDisk = false;  // the unreadable file could not be moved aside
   std::map<std::string, int> values;
 };
-Store& S() {
-  static Store s;
-  return s;
-}
+Store& S() { return RunLocal<Store>(); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RunState.h"
 #include "engine/core/World.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/Input.h"
@@ -251,7 +252,7 @@ class AdOverlayInput : public Component, public IPointerDownHandler, public IPoi
 
  private:
   static AdOverlay::Hit HitAt(const Vector2& p) {
-    const Input& in = World::Current().GetInput();
+    const Input& in = RunLocal<Input>();
     return AdOverlay::HitTest(p, in.ScreenWidth(), in.ScreenHeight());
   }
   AdOverlay::Hit pressed_;
@@ -278,8 +279,8 @@ class AdOverlayRaycaster : public Raycaster {
 
 }  // namespace
 
-void AdOverlay::Install(World& world) {
-  world.GetEventSystem().InstallRaycaster("ad overlay", std::make_unique<AdOverlayRaycaster>());
+void AdOverlay::Install() {
+  EventSystem::Current().InstallRaycaster("ad overlay", std::make_unique<AdOverlayRaycaster>());
 }
 
 float AdOverlay::ScaleFactor(int width, int height) {
@@ -331,8 +332,8 @@ AdOverlay::Hit AdOverlay::HitTest(const Vector2& p, int width, int height) {
 }
 
 bool AdOverlay::Covers(const Vector2& p) {
-  if (!World::HasCurrent()) return false;
-  const Input& in = World::Current().GetInput();
+  if (!RunState::TryCurrent()) return false;
+  const Input& in = RunLocal<Input>();
   return HitTest(p, in.ScreenWidth(), in.ScreenHeight()).part != Part::None;
 }
 

@@ -48,7 +48,7 @@ class AdOverlay {
   };
 
   /// Makes the overlay take pointer events in `world`. Once per World; later calls do nothing.
-  static void Install(World& world);
+  static void Install();
 
   /// What the overlay shows under `screenPoint` on a `width`×`height` screen, now.
   static Hit HitTest(const Vector2& screenPoint, int width, int height);

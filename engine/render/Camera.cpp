@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RunState.h"
 #include "engine/core/World.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/Input.h"
@@ -14,14 +15,15 @@
 
 namespace engine {
 namespace {
-std::vector<Camera*>& Cameras() {
-  static std::vector<Camera*> list;
-  return list;
-}
+// The enabled cameras of the run.
+struct CameraList {
+  std::vector<Camera*> items;
+};
+std::vector<Camera*>& Cameras() { return RunLocal<CameraList>().items; }
 }  // namespace
 
 void Camera::Awake() {
-  World::Current().GetEventSystem().InstallRaycaster("scene", std::make_unique<SceneRaycaster>());
+  EventSystem::Current().InstallRaycaster("scene", std::make_unique<SceneRaycaster>());
 }
 
 void Camera::OnEnable() {

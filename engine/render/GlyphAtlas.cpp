@@ -4,11 +4,13 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/render/Icons.h"
 
 namespace engine {
@@ -28,8 +30,11 @@ struct GlyphAtlas::FontData {
 };
 
 GlyphAtlas& GlyphAtlas::Get() {
-  static GlyphAtlas atlas;
-  return atlas;
+  // Each run builds its own atlas on first use (its texture lives in that run's renderer).
+  struct RunShare {
+    std::unique_ptr<GlyphAtlas> atlas{new GlyphAtlas()};
+  };
+  return *RunLocal<RunShare>().atlas;
 }
 
 GlyphAtlas::GlyphAtlas() : pixels_(static_cast<size_t>(kWidth) * kHeight, 0) {}

@@ -1,19 +1,28 @@
 #include "engine/render/Mesh.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/RunState.h"
 
 namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+// Meshes may be shared between runs (content's cached models), so ids are unique in the process.
 uint64_t NextMeshId() {
-  static uint64_t next = 1;
-  return next++;
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
+
+// The run's primitive meshes, made on first use.
+struct PrimitiveCache {
+  std::array<MeshPtr, 7> meshes;
+};
 
 Vector3 FaceCross(const Mesh& m, size_t t) {
   const Vector3& a = m.vertices[m.indices[t]].position;
@@ -309,8 +318,7 @@ Matrix4 Mesh::Place(const Vector3& position, const Vector3& eulerDegrees, const 
 }
 
 MeshPtr Mesh::Primitive(PrimitiveType type) {
-  static std::array<MeshPtr, 7> cache;
-  MeshPtr& slot = cache[static_cast<size_t>(type)];
+  MeshPtr& slot = RunLocal<PrimitiveCache>().meshes[static_cast<size_t>(type)];
   if (slot) return slot;
   switch (type) {
     case PrimitiveType::Box: slot = Box(); break;

@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "engine/platform/Files.h"
@@ -18,25 +19,34 @@ namespace {
 
 /// The process's one EGL display. It is never terminated: tearing the driver down and bringing
 /// it up again for every context is slow, and the driver keeps some state for the process anyway.
-bool gDriverLoaded = false;
+std::atomic<bool> gDriverLoaded{false};
 
-EGLDisplay Display(std::string* error) {
-  static EGLDisplay display = EGL_NO_DISPLAY;
-  static bool tried = false;
-  static std::string why;
-  if (!tried) {
-    tried = true;
+// The display, opened once for the process on first use and never changed after.
+struct DisplayInfo {
+  EGLDisplay display = EGL_NO_DISPLAY;
+  std::string why;
+};
+
+const DisplayInfo& OpenDisplay() {
+  static const DisplayInfo info = [] {
+    DisplayInfo d;
     gDriverLoaded = true;
     auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (getPlatformDisplay) display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (getPlatformDisplay) d.display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     EGLint major = 0, minor = 0;
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
-      display = EGL_NO_DISPLAY;
-      why = "no EGL surfaceless display (is Mesa's EGL installed? package libegl-mesa0)";
+    if (d.display == EGL_NO_DISPLAY || !eglInitialize(d.display, &major, &minor)) {
+      d.display = EGL_NO_DISPLAY;
+      d.why = "no EGL surfaceless display (is Mesa's EGL installed? package libegl-mesa0)";
     }
-  }
-  if (display == EGL_NO_DISPLAY && error) *error = why;
-  return display;
+    return d;
+  }();
+  return info;
+}
+
+EGLDisplay Display(std::string* error) {
+  const DisplayInfo& info = OpenDisplay();
+  if (info.display == EGL_NO_DISPLAY && error) *error = info.why;
+  return info.display;
 }
 
 }  // namespace

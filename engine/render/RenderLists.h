@@ -5,15 +5,15 @@
 
 #include <vector>
 
+#include "engine/core/RunState.h"
+
 namespace engine {
 
 template <class T>
 class RenderList {
  public:
-  static std::vector<T*>& Items() {
-    static std::vector<T*> items;
-    return items;
-  }
+  /// The run's items of type T.
+  static std::vector<T*>& Items() { return RunLocal<List>().items; }
   /// Adds `item` unless it is in already; `slot` is the item's own index field (-1 when out).
   static void Add(T* item, long& slot) {
     if (slot >= 0) return;
@@ -31,6 +31,11 @@ class RenderList {
     items.pop_back();
     slot = -1;
   }
+
+ private:
+  struct List {
+    std::vector<T*> items;
+  };
 };
 
 }  // namespace engine

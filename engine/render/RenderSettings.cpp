@@ -1,11 +1,10 @@
 #include "engine/render/RenderSettings.h"
 
+#include "engine/core/RunState.h"
+
 namespace engine {
 
-RenderSettings& RenderSettings::Current() {
-  static RenderSettings s;
-  return s;
-}
+RenderSettings& RenderSettings::Current() { return RunLocal<RenderSettings>(); }
 
 void RenderSettings::Reset() { Current() = RenderSettings{}; }
 

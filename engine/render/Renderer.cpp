@@ -748,17 +748,9 @@ void Renderer::Impl::SubmitParticles(const View& v) {
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 
-Renderer::~Renderer() {
-  if (impl_->attachedTo && World::HasCurrent() && &World::Current() == impl_->attachedTo)
-    impl_->attachedTo->Hooks().render = nullptr;
-}
+Renderer::~Renderer() = default;
 
 void Renderer::Render(int width, int height) { impl_->Render(std::max(1, width), std::max(1, height)); }
-
-void Renderer::Attach(World& world) {
-  impl_->attachedTo = &world;
-  world.Hooks().render = [this] { Render(Screen::Width(), Screen::Height()); };
-}
 
 const RenderStats& Renderer::Stats() const { return impl_->stats; }
 

@@ -14,7 +14,6 @@
 
 namespace engine {
 
-class World;
 
 /// What the last frame drew.
 struct RenderStats {
@@ -45,8 +44,6 @@ class Renderer {
 
   /// Draws the current World into the bound framebuffer, `width` × `height` pixels.
   void Render(int width, int height);
-  /// Makes `world`'s render step draw at its screen size into the framebuffer bound at the time.
-  void Attach(World& world);
   const RenderStats& Stats() const;
 
   /// The bound framebuffer's pixels as RGBA, top row first, alpha forced to opaque.

@@ -188,7 +188,6 @@ struct Renderer::Impl {
 
   long frame = 0;
   RenderStats stats;
-  World* attachedTo = nullptr;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -19,7 +20,8 @@ void Put(std::vector<uint8_t>& px, size_t i, const Color& c) {
 }  // namespace
 
 std::shared_ptr<Texture> Texture::Create(int width, int height, std::vector<uint8_t> rgba, Filter filter) {
-  static uint64_t nextId = 1;
+  // Unique in the process, like mesh ids.
+  static std::atomic<uint64_t> nextId{1};
   auto t = std::shared_ptr<Texture>(new Texture());
   t->width_ = std::max(1, width);
   t->height_ = std::max(1, height);

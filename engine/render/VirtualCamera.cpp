@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RunState.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -12,10 +13,11 @@
 namespace engine {
 namespace {
 
-std::vector<VirtualCamera*>& List() {
-  static std::vector<VirtualCamera*> list;
-  return list;
-}
+// The enabled virtual cameras of the run.
+struct VirtualCameraList {
+  std::vector<VirtualCamera*> items;
+};
+std::vector<VirtualCamera*>& List() { return RunLocal<VirtualCameraList>().items; }
 
 struct Pose {
   Vector3 position{0, 0, 0};
@@ -31,10 +33,7 @@ struct BrainState {
   float blendLength = 0;
   long stamp = 0;   // enable order counter
 };
-BrainState& Brain() {
-  static BrainState s;
-  return s;
-}
+BrainState& Brain() { return RunLocal<BrainState>(); }
 
 float SmoothStep(float t) {
   t = std::clamp(t, 0.0f, 1.0f);
@@ -42,11 +41,6 @@ float SmoothStep(float t) {
 }
 
 }  // namespace
-
-void VirtualCamera::Awake() {
-  FrameHooks& hooks = World::Current().Hooks();
-  if (!hooks.cameraBrain) hooks.cameraBrain = [] { CameraBrain::Step(); };
-}
 
 void VirtualCamera::OnEnable() {
   enableStamp_ = ++Brain().stamp;

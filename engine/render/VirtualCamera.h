@@ -31,7 +31,6 @@ class VirtualCamera : public Behaviour {
   float followDamping = 0.0f;
   float fieldOfView = 60.0f;
 
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   ~VirtualCamera() override;
@@ -56,7 +55,7 @@ class CameraBrain : public Behaviour {
   static constexpr float kDefaultBlend = 0.6f;
   float defaultBlend = kDefaultBlend;
 
-  /// One brain step: called by the World after LateUpdate (installed by the first virtual camera).
+  /// One brain step: the runtime's frame calls it after LateUpdate.
   static void Step();
   /// Whether a blend is under way.
   static bool IsBlending();

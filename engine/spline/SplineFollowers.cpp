@@ -8,13 +8,6 @@
 
 namespace engine {
 
-void SplineFollowers::InstallFrameStep() {
-  if (!World::HasCurrent()) return;
-  FrameHooks& hooks = World::Current().Hooks();
-  if (!hooks.followers)
-    hooks.followers = [] { SplineFollowers::Current().Advance(World::Current().GetTime().deltaTime); };
-}
-
 void SplineFollowers::Advance(float dt) {
   if (!std::isfinite(dt)) return;
   followers_.ForEach([dt](SplineFollower* f) {

@@ -1,8 +1,7 @@
 #pragma once
 // The track followers of one run, in creation order. SplineFollowers::Advance is their one
-// per-frame entry: the frame calls it right after the game's Update hooks (the first follower to
-// wake in a world installs the call), so a speed or an enabled flag the game sets in Update takes
-// effect in the same frame. A run that owns its subsystems makes its own instance current.
+// per-frame entry: the runtime's frame calls it right after the game's Update hooks, so a speed
+// or an enabled flag the game sets in Update takes effect in the same frame.
 
 #include <cstddef>
 #include <vector>
@@ -23,15 +22,9 @@ class SplineFollowers : public CurrentInstance<SplineFollowers> {
   /// Followers known (awake and not yet destroyed), enabled or not.
   size_t Count() const { return followers_.Count(); }
 
-  /// Makes sure the current world calls Advance on the current instance every frame.
-  static void InstallFrameStep();
-
  private:
   friend class SplineFollower;
-  void Add(SplineFollower* x) {
-    followers_.Add(x);
-    InstallFrameStep();
-  }
+  void Add(SplineFollower* x) { followers_.Add(x); }
   void Remove(SplineFollower* x) { followers_.Remove(x); }
 
   RefList<SplineFollower> followers_;

@@ -6,6 +6,7 @@
 #include <exception>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -156,6 +157,8 @@ TweenManager& TweenManager::Current() {
 }
 
 bool TweenManager::HasCurrent() { return tCurrent != nullptr; }
+
+TweenManager* TweenManager::MakeCurrent(TweenManager* manager) { return std::exchange(tCurrent, manager); }
 
 std::vector<TweenPathPoint>& TweenManager::PathScratch(int count) {
   pathScratch_.resize(static_cast<size_t>(std::max(count, 0)));

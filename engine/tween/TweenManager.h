@@ -1,7 +1,7 @@
 #pragma once
 // The tween library's engine side: pooled storage of every tween, sequence and delayed call, the
-// per-frame update, and stopping. The World owns one manager, calls Update once per frame in its
-// tween step and Clear at shutdown. Game code starts tweens through the Tweens facade
+// per-frame update, and stopping. Each run's runtime owns one manager, calls Update once per frame in
+// its tween step and Clear at shutdown. Game code starts tweens through the Tweens facade
 // (engine/tween/Tweens.h) and controls them through handles (engine/tween/Tween.h). All of a
 // run's tween state lives in its manager; the facade reaches the manager made last on its thread,
 // so a manager is made and destroyed on one thread, and runs on two threads never meet.
@@ -76,9 +76,12 @@ class TweenManager {
   TweenManager& operator=(const TweenManager&) = delete;
 
   /// The manager the Tweens facade uses: the one made last on this thread that still lives (the
-  /// World's).
+  /// run's), unless the runtime switched to another run.
   static TweenManager& Current();
   static bool HasCurrent();
+  /// Makes `manager` current on this thread and returns the one that was (the runtime switches
+  /// between its runs so).
+  static TweenManager* MakeCurrent(TweenManager* manager);
 
   /// Advances scaled tweens by `scaledDt` and real-time ones by `unscaledDt`.
   void Update(float scaledDt, float unscaledDt);

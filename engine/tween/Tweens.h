@@ -1,5 +1,5 @@
 #pragma once
-// Starting tweens: one static call per motion, on the current TweenManager (the World's). Each
+// Starting tweens: one static call per motion, on the current TweenManager (the run's). Each
 // returns a handle for chaining settings and callbacks (engine/tween/Tween.h); the timing rules
 // are written down in engine/tween/TweenManager.h.
 //

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RunState.h"
 #include "engine/core/World.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/Input.h"
@@ -12,22 +13,20 @@
 
 namespace engine {
 
-void Canvas::Awake() {
-  World& w = World::Current();
-  w.GetEventSystem().InstallRaycaster("ui", std::make_unique<UIRaycaster>());
-  if (!w.Hooks().uiLayout)
-    w.Hooks().uiLayout = [] {
-      for (Canvas* c : ActiveCanvases())
-        if (c->IsRootCanvas()) RectTransform::SyncTree(c->transform());
-    };
-}
+void Canvas::Awake() { EventSystem::Current().InstallRaycaster("ui", std::make_unique<UIRaycaster>()); }
 
 namespace {
-std::vector<Canvas*>& Active() {
-  static std::vector<Canvas*> active;
-  return active;
-}
+// The enabled canvases of the run.
+struct ActiveCanvasList {
+  std::vector<Canvas*> items;
+};
+std::vector<Canvas*>& Active() { return RunLocal<ActiveCanvasList>().items; }
 }  // namespace
+
+void Canvas::SyncLayouts() {
+  for (Canvas* c : Active())
+    if (c->IsRootCanvas()) RectTransform::SyncTree(c->transform());
+}
 
 void Canvas::OnEnable() { Active().push_back(this); }
 void Canvas::OnDisable() { std::erase(Active(), this); }

@@ -27,6 +27,8 @@ class Canvas : public Behaviour {
   /// Canvases that are enabled and active in the hierarchy, in the order they became so. Kept up
   /// to date by the lifecycle, so the UI passes never search every object for canvases.
   static const std::vector<Canvas*>& ActiveCanvases();
+  /// Lays out every root canvas of the run (the frame calls it before input and before drawing).
+  static void SyncLayouts();
   /// The active root canvases in drawing order (sorting order; ties in activation order).
   static void RootCanvasesInDrawOrder(std::vector<Canvas*>& out);
   /// True unless another canvas lies above this one.

@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -21,10 +22,7 @@ struct ToastState {
   double lastSeen = 0;
 };
 
-ToastState& S() {
-  static ToastState state;
-  return state;
-}
+ToastState& S() { return RunLocal<ToastState>(); }
 
 // Drops what has been on screen long enough. A clock that went back means a new World, a new
 // run: what was queued in the old one is not shown in it.

@@ -1,13 +1,13 @@
 #include "game/finish/MergeChild.h"
 
+#include "engine/core/RunState.h"
+
 namespace {
 struct MergeChildStatics {
   bool canDrag = false;
 };
-MergeChildStatics& Statics() {
-  static MergeChildStatics statics;
-  return statics;
-}
+// The run's own: a new run starts afresh.
+MergeChildStatics& Statics() { return engine::RunLocal<MergeChildStatics>(); }
 }  // namespace
 
 bool MergeChild::canDrag() { return Statics().canDrag; }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/RunState.h"
 #include "engine/platform/JsonText.h"
 #include "engine/platform/Resources.h"
 
@@ -174,10 +175,11 @@ GateConfig ReadGate(const Field& f) {
   return gate;
 }
 
-std::shared_ptr<const DataConfigSO>& Shared() {
-  static std::shared_ptr<const DataConfigSO> asset;
-  return asset;
-}
+// The run's tuning asset, read on first use.
+struct RunShare {
+  std::shared_ptr<const DataConfigSO> asset;
+};
+std::shared_ptr<const DataConfigSO>& Shared() { return engine::RunLocal<RunShare>().asset; }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
 #include "engine/tween/Tweens.h"
@@ -27,16 +28,14 @@
 namespace Kelvana {
 
 namespace {
-// Per-run state of the class, in one place so that it can move into the run later.
+// Per-run state of the class, in one place.
 struct GameplayStatics {
   engine::Ref<Gameplay> instance;
   std::int32_t coinsEarned = 0;
   std::int32_t coinsLost = 0;
 };
-GameplayStatics& Statics() {
-  static GameplayStatics statics;
-  return statics;
-}
+// The run's own: a new run starts afresh.
+GameplayStatics& Statics() { return engine::RunLocal<GameplayStatics>(); }
 
 void ShowRewardedAd() {
   if (AdsManager* ads = AdsManager::Instance()) ads->ShowRewardedAd();

@@ -1,6 +1,7 @@
 #include "game/level/Level.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RunState.h"
 #include "engine/spline/SplineComputer.h"
 #include "game/finish/FinishController.h"
 
@@ -10,10 +11,8 @@ namespace {
 struct LevelStatics {
   engine::Ref<Level> instance;
 };
-LevelStatics& Statics() {
-  static LevelStatics statics;
-  return statics;
-}
+// The run's own: a new run starts afresh.
+LevelStatics& Statics() { return engine::RunLocal<LevelStatics>(); }
 }  // namespace
 
 Level* Level::Instance() { return Statics().instance.Get(); }

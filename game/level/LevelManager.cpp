@@ -2,13 +2,14 @@
 
 #include <map>
 
+#include "engine/core/RunState.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Resources.h"
 #include "game/level/CSVReader.h"
 
 namespace Kelvana {
 
-std::shared_ptr<LevelManager::LevelList> LevelManager::_levels;
+std::shared_ptr<LevelManager::LevelList>& LevelManager::_levels() { return engine::RunLocal<RunShare>()._levels; }
 
 namespace {
 
@@ -61,8 +62,8 @@ CatalogueError::CatalogueError(Kind kind, const std::string& source, std::int32_
     : std::runtime_error(Where(source, line) + ": " + what), _kind(kind), _line(line) {}
 
 std::shared_ptr<const LevelManager::LevelList> LevelManager::Levels() {
-  if (!_levels) LoadLevels();
-  return _levels;
+  if (!_levels()) LoadLevels();
+  return _levels();
 }
 
 void LevelManager::LoadLevels() { LoadCsv("Levels"); }
@@ -72,12 +73,12 @@ void LevelManager::LoadCsv(const std::string& csvFile) {
   if (!text)
     throw CatalogueError(CatalogueError::Kind::MissingText, csvFile, 0,
                          "no such text resource in '" + engine::Resources::Root() + "'");
-  _levels = std::make_shared<LevelList>();
-  _levels->reserve(100);
-  ReadCatalogue(*text, csvFile, *_levels);
+  _levels() = std::make_shared<LevelList>();
+  _levels()->reserve(100);
+  ReadCatalogue(*text, csvFile, *_levels());
 }
 
-void LevelManager::Unload() { _levels.reset(); }
+void LevelManager::Unload() { _levels().reset(); }
 
 void LevelManager::ReadCatalogue(std::string_view text, const std::string& source, LevelList& into) {
   Read(text, source, into);

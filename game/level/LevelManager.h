@@ -70,7 +70,11 @@ class LevelManager {
   static LevelList CheckCatalogueFile(const std::string& path);
 
  private:
-  static std::shared_ptr<LevelList> _levels;
+  // The run's catalogue: each run reads its own.
+  struct RunShare {
+    std::shared_ptr<LevelList> _levels;
+  };
+  static std::shared_ptr<LevelList>& _levels();
 };
 
 }  // namespace Kelvana

@@ -6,8 +6,8 @@
 #include <optional>
 #include <set>
 
-#include "engine/core/World.h"
 #include "engine/platform/Resources.h"
+#include "engine/runtime/Runtime.h"
 #include "game/level/DataConfigSO.h"
 #include "game/level/LevelBuilder.h"
 #include "game/level/LevelChecker.h"
@@ -77,8 +77,10 @@ std::vector<LevelProblem> CheckLevels(const std::vector<std::string>& files) {
 
   // Every board must have the same slot count; the first level with a board sets it.
   std::optional<std::pair<int, std::string>> slots;
+  const std::string assets = engine::Resources::Root();
   for (const auto& t : targets) {
-    engine::World world;  // each level is built in a world of its own and dropped after its check
+    engine::Runtime world;  // each level is built in a run of its own and dropped after its check
+    engine::Resources::SetRoot(assets);  // a new run starts with the default assets folder
     LevelFile level = LevelFile::Read(t.path);
     problems.insert(problems.end(), level.problems.begin(), level.problems.end());
     if (!level.Ok()) continue;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RunState.h"
 #include "engine/core/Templates.h"
 #include "game/runner/BloodParticles.h"
 #include "game/runner/Bullet.h"
@@ -11,10 +12,8 @@ namespace {
 struct BulletPoolStatics {
   engine::Ref<BulletPool> instance;
 };
-BulletPoolStatics& Statics() {
-  static BulletPoolStatics statics;
-  return statics;
-}
+// The run's own: a new run starts afresh.
+BulletPoolStatics& Statics() { return engine::RunLocal<BulletPoolStatics>(); }
 
 template <class T>
 T* Build(const std::string& name, engine::Transform* parent) {

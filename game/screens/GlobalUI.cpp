@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/core/Templates.h"
 #include "game/level/Gameplay.h"
 #include "game/screens/HomeUI.h"
@@ -19,10 +20,8 @@ namespace {
 struct GlobalUIStatics {
   engine::Ref<GlobalUI> instance;
 };
-GlobalUIStatics& Statics() {
-  static GlobalUIStatics statics;
-  return statics;
-}
+// The run's own: a new run starts afresh.
+GlobalUIStatics& Statics() { return engine::RunLocal<GlobalUIStatics>(); }
 }  // namespace
 
 GlobalUI* GlobalUI::Instance() { return Statics().instance.Get(); }

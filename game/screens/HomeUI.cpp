@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/RunState.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "game/level/Gameplay.h"
@@ -27,10 +28,8 @@ namespace {
 struct HomeUIStatics {
   engine::Ref<HomeUI> instance;
 };
-HomeUIStatics& Statics() {
-  static HomeUIStatics statics;
-  return statics;
-}
+// The run's own: a new run starts afresh.
+HomeUIStatics& Statics() { return engine::RunLocal<HomeUIStatics>(); }
 
 void SetText(const engine::Ref<engine::Label>& label, const std::string& text) {
   if (label) label->text = text;

@@ -30,7 +30,7 @@ void AdsManager::Listen(List& list, Fn fn) {
 }
 
 void AdsManager::Start() {
-  _instance = this;
+  engine::RunLocal<RunShare>()._instance = this;
   Listen(AdNetwork::OnSdkInitialized(), [this](const engine::ads::SdkConfiguration&) { OnSdkInitialized(); });
   AdNetwork::SetSdkKey(SdkKey);
   AdNetwork::Initialize();

@@ -21,6 +21,7 @@
 #include "BuildSettings.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/RunState.h"
 #include "engine/platform/ads/AdNetwork.h"
 
 namespace Kelvana {
@@ -36,7 +37,7 @@ class AdsManager : public engine::Behaviour {
   static constexpr const char* MRecAdUnitId = kelvana_build::AdUnitMRec;
 
   /// The running ad manager, once it has had its first frame; null before and after.
-  static AdsManager* Instance() { return _instance.Get(); }
+  static AdsManager* Instance() { return engine::RunLocal<RunShare>()._instance.Get(); }
 
   /// Seconds before the next load after `attempt` consecutive failures: 2^min(6, attempt).
   static float RetryDelay(std::int32_t attempt);
@@ -84,7 +85,10 @@ class AdsManager : public engine::Behaviour {
   template <class List, class Fn>
   void Listen(List& list, Fn fn);
 
-  static inline engine::Ref<AdsManager> _instance;
+  // The run's instance.
+  struct RunShare {
+    engine::Ref<AdsManager> _instance;
+  };
   std::vector<std::function<void()>> _unsubscribe;
   bool _sdkReady = false;
   Format _interstitial{engine::ads::AdFormat::Interstitial, InterstitialAdUnitId, "Interstitial",

@@ -1,6 +1,7 @@
 #include "game/services/ExperimentManager.h"
 
 #include "engine/core/Random.h"
+#include "engine/core/RunState.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/level/LevelManager.h"
@@ -8,8 +9,6 @@
 #include "game/shell/Singleton.h"
 
 namespace Kelvana {
-
-std::unique_ptr<ExperimentManager> ExperimentManager::_instance;
 
 const std::vector<ExperimentType>& ExperimentManager::Experiments() {
   static const std::vector<ExperimentType> experiments = {ExperimentType::Origin, ExperimentType::NewFeature};
@@ -30,11 +29,10 @@ ExperimentManager::ExperimentManager() {
 }
 
 ExperimentManager& ExperimentManager::Instance() {
-  // A test that starts the application afresh forgets the run's assignment with the singletons.
-  static const bool registered = (detail::RegisterSingletonReset([] { _instance.reset(); }), true);
-  (void)registered;
-  if (!_instance) _instance.reset(new ExperimentManager());
-  return *_instance;
+  // The assignment belongs to the run: a new run reads it from the settings store again.
+  std::unique_ptr<ExperimentManager>& instance = engine::RunLocal<RunShare>()._instance;
+  if (!instance) instance.reset(new ExperimentManager());
+  return *instance;
 }
 
 ExperimentType ExperimentManager::ActiveExperiment() { return Instance()._activeExperiment; }

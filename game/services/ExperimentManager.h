@@ -29,7 +29,10 @@ class ExperimentManager {
   static ExperimentManager& Instance();
 
   ExperimentType _activeExperiment = ExperimentType::Origin;
-  static std::unique_ptr<ExperimentManager> _instance;
+  // The run's instance.
+  struct RunShare {
+    std::unique_ptr<ExperimentManager> _instance;
+  };
 };
 
 }  // namespace Kelvana

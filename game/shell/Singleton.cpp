@@ -4,16 +4,8 @@
 
 #include <cstdlib>
 #include <memory>
-#include <vector>
 
 namespace Kelvana {
-
-namespace {
-std::vector<void (*)()>& Resets() {
-  static std::vector<void (*)()> resets;
-  return resets;
-}
-}  // namespace
 
 std::string FullTypeName(const std::type_info& type) {
   int status = 0;
@@ -33,13 +25,5 @@ std::string FullTypeName(const std::type_info& type) {
   }
   return name;
 }
-
-void ResetSingletonsForTests() {
-  for (auto reset : Resets()) reset();
-}
-
-namespace detail {
-void RegisterSingletonReset(void (*reset)()) { Resets().push_back(reset); }
-}  // namespace detail
 
 }  // namespace Kelvana

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RunState.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 
@@ -69,10 +70,7 @@ struct NetworkState {
   AdViewEvents adViews[2];
 };
 
-NetworkState& S() {
-  static NetworkState state;
-  return state;
-}
+NetworkState& S() { return RunLocal<NetworkState>(); }
 
 bool IsFullscreen(AdFormat f) {
   return f == AdFormat::Interstitial || f == AdFormat::Rewarded || f == AdFormat::RewardedInterstitial;

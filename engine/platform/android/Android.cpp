@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 
 namespace engine::android {
 namespace {
@@ -18,10 +19,7 @@ struct DeviceState {
   int defaultVibrations = 0;
 };
 
-DeviceState& State() {
-  static DeviceState state;
-  return state;
-}
+DeviceState& State() { return RunLocal<DeviceState>(); }
 
 JavaObject Make(Kind kind) {
   DeviceState& s = State();

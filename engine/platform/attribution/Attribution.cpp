@@ -11,6 +11,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 
@@ -34,10 +35,7 @@ struct SdkState {
   Ref<AttributionClock> clock;
 };
 
-SdkState& S() {
-  static SdkState state;
-  return state;
-}
+SdkState& S() { return RunLocal<SdkState>(); }
 
 // Before Start the SDK speaks at its default level.
 void Say(LogLevel level, const std::string& text) {

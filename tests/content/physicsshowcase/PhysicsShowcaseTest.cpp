@@ -8,7 +8,7 @@
 
 #include "content/Content.h"
 #include "engine/anim/Animator.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/spline/SplineFollower.h"
@@ -19,7 +19,7 @@ using namespace engine;
 
 TEST(PhysicsShowcase, BulletsHitMovingReceiversFollowersRunAndTheRigSwitchesStates) {
   content::RegisterAll();
-  World world;
+  Runtime world;
   ASSERT_NE(world.LoadSceneImmediate("PhysicsShowcase"), nullptr);
 
   std::vector<GameObject*> receivers;

@@ -12,7 +12,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 namespace {
@@ -40,7 +40,7 @@ AnimatorController FighterController() {
 }
 
 struct AnimatorTest : ::testing::Test {
-  World world;
+  Runtime world;
   std::shared_ptr<const AnimatorGraph> graph = std::make_shared<AnimatorGraph>("Fighter", FighterController());
 
   Animator* Make(const std::string& name = "fighter") {
@@ -381,7 +381,7 @@ TEST_F(AnimatorTest, EventsCallNamedHandlersOnTheObjectsComponents) {
 }
 
 TEST(AnimatorControllersTest, RegistryAndValidation) {
-  World world;
+  Runtime world;
   AnimatorControllers::Current().Register("TestFighter", FighterController());
   EXPECT_TRUE(AnimatorControllers::Current().Has("TestFighter"));
   auto* a = GameObject::Create("a")->AddComponent<Animator>();

@@ -8,7 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 namespace {
@@ -27,7 +27,7 @@ class AudioSourceTest : public ::testing::Test {
     for (long n = std::lround(seconds * 60); n > 0; --n) world.Frame(1.0 / 60);
   }
 
-  World world;
+  Runtime world;
   AudioSource* source = nullptr;
   AudioClipPtr half = Silence("half", 0.5);
   AudioClipPtr tick = Silence("tick", 0.1);

@@ -11,7 +11,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 namespace {
@@ -51,7 +51,7 @@ TEST(SdlMixerBackend, PlaysStopsAndLoopsOnTheDummyDriver) {
   if (!backend) GTEST_SKIP() << "SDL's dummy audio driver is not available";
   AudioBackend::Install(std::move(backend));
 
-  World world;
+  Runtime world;
   auto* source = GameObject::Create("speaker")->AddComponent<AudioSource>();
   std::vector<float> tone(4410);
   for (size_t i = 0; i < tone.size(); ++i) tone[i] = (i / 50 % 2) ? 0.2f : -0.2f;

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Templates.h"
-#include "engine/core/World.h"
 #include "engine/core/ObjectPool.h"
+#include "engine/core/Templates.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 namespace {
@@ -24,7 +24,7 @@ struct PoolLog {
 };
 
 TEST(ObjectPoolTest, HandsOutTheLastReleasedFirstAndCreatesOnlyWhenEmpty) {
-  World world;
+  Runtime world;
   PoolLog log;
   auto pool = log.Make(10000);
   EXPECT_EQ(log.created, 0);  // the default capacity reserves room only
@@ -41,7 +41,7 @@ TEST(ObjectPoolTest, HandsOutTheLastReleasedFirstAndCreatesOnlyWhenEmpty) {
 }
 
 TEST(ObjectPoolTest, BeyondMaxSizeIdleObjectsAreDestroyedAfterRelease) {
-  World world;
+  Runtime world;
   PoolLog log;
   auto pool = log.Make(1);
   GameObject* a = pool.Get();
@@ -55,7 +55,7 @@ TEST(ObjectPoolTest, BeyondMaxSizeIdleObjectsAreDestroyedAfterRelease) {
 }
 
 TEST(ObjectPoolTest, ReleasingTwiceThrowsUnlessTheCheckIsOff) {
-  World world;
+  Runtime world;
   PoolLog log;
   auto checked = log.Make(10000);
   GameObject* a = checked.Get();
@@ -91,7 +91,7 @@ GameObject* PoolOwner::Make() {
 }
 
 TEST(ObjectPoolTest, ReleasesDuringTheOwnersDestructionDoNothing) {
-  World world;
+  Runtime world;
   int released = 0;
   auto* owner = GameObject::Create("pools")->AddComponent<PoolOwner>();
   owner->released = &released;
@@ -111,7 +111,7 @@ TEST(ObjectPoolTest, ReleasesDuringTheOwnersDestructionDoNothing) {
 }
 
 TEST(ObjectPoolTest, AnObjectReleasedWhileBeingDestroyedIsNotKept) {
-  World world;
+  Runtime world;
   PoolLog log;
   auto pool = log.Make(10000);
   GameObject* a = pool.Get();
@@ -131,7 +131,7 @@ class TemplatePoolTest : public ::testing::Test {
     });
   }
   struct Marker : Component {};
-  World world;
+  Runtime world;
 };
 
 TEST_F(TemplatePoolTest, SpawnCopiesTheTemplateWhenEmptyAndReusesDespawnedObjects) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine::testing {
 
@@ -46,7 +46,7 @@ class Probe : public Behaviour {
 /// A World that steps whole frames of 1/60 s and writes a marker before each into the journal.
 struct SteppedWorld {
   Journal journal;  // outlives the world: its teardown still writes OnDestroy calls
-  World world;
+  Runtime world;
 
   /// No fixed steps unless a test asks for them, so journals show only what it looks at.
   SteppedWorld() { world.GetTime().fixedDeltaTime = 1e6f; }

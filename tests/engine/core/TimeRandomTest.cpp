@@ -6,13 +6,14 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/runtime/Runtime.h"
 #include "tests/engine/core/Probe.h"
 
 namespace engine::testing {
 namespace {
 
 TEST(Time, ScaledUnscaledAndRealTimeAdvanceAsDocumented) {
-  World world;
+  Runtime world;
   Time::SetTimeScale(0.5f);
   world.Frame(0.1);
   EXPECT_FLOAT_EQ(Time::DeltaTime(), 0.05f);
@@ -33,7 +34,7 @@ TEST(Time, ScaledUnscaledAndRealTimeAdvanceAsDocumented) {
 }
 
 TEST(Time, SmoothDeltaTimeFollowsASteadyFrameTime) {
-  World world;
+  Runtime world;
   for (int i = 0; i < 60; ++i) world.Frame(1.0 / 60);
   EXPECT_NEAR(Time::SmoothDeltaTime(), 1.0f / 60, 1e-6f);
   world.Frame(0.1);
@@ -98,7 +99,7 @@ TEST(Random, TheSameSeedRepeatsTheSameSequence) {
   Random::Seed(43);
   EXPECT_NE(draw(), first);
   {
-    World world(WorldOptions{.seed = 42});  // a world seeds the generator once, at its start
+    Runtime world(WorldOptions{.seed = 42});  // a world seeds the generator once, at its start
     EXPECT_EQ(draw(), first);
   }
 }

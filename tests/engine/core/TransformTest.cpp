@@ -8,7 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 namespace {
@@ -36,7 +36,7 @@ Matrix4 Uncached(const Transform* t) {
 }
 
 TEST(Transform, WorldPoseComposesParentTranslationRotationAndScale) {
-  World world;
+  Runtime world;
   Transform* parent = Make("parent");
   parent->SetLocalPosition({10, 0, 0});
   parent->SetLocalEulerAngles({0, 90, 0});
@@ -64,7 +64,7 @@ TEST(Transform, WorldPoseComposesParentTranslationRotationAndScale) {
 TEST(Transform, TheCachedWorldMatrixFollowsEveryChangeAboveIt) {
   // Random edits and reads over a chain and a branch, each read checked against a matrix built
   // from scratch: a stale cache anywhere shows up as a mismatch.
-  World world;
+  Runtime world;
   Transform* nodes[5];
   nodes[0] = Make("n0");
   nodes[1] = Make("n1", nodes[0]);
@@ -98,7 +98,7 @@ TEST(Transform, SetParentKeepsTheWorldPoseOrTheLocalPoseAsAsked) {
   // The object sits at world (1, 2, 3); the new parent is at (5, 0, 0), turned 90° about y, scale 2.
   for (Case c : {Case{true, {-1.5f, 1, -2}, {1, 2, 3}}, Case{false, {1, 2, 3}, {11, 4, -2}}}) {
     SCOPED_TRACE(c.worldPositionStays);
-    World world;
+    Runtime world;
     Transform* parent = Make("parent");
     parent->SetPosition({5, 0, 0});
     parent->SetEulerAngles({0, 90, 0});
@@ -127,7 +127,7 @@ TEST(Transform, SetParentKeepsTheWorldPoseOrTheLocalPoseAsAsked) {
 }
 
 TEST(Transform, SetParentRefusesCyclesAndCarriesActivation) {
-  World world;
+  Runtime world;
   Transform* a = Make("a");
   Transform* b = Make("b", a);
   EXPECT_THROW(a->SetParent(b), std::invalid_argument);
@@ -147,7 +147,7 @@ TEST(Transform, SetParentRefusesCyclesAndCarriesActivation) {
 }
 
 TEST(Transform, SiblingOrderFindAndRoots) {
-  World world;
+  Runtime world;
   Transform* root = Make("root");
   Transform* a = Make("a", root);
   Transform* b = Make("b", root);
@@ -196,7 +196,7 @@ TEST(Transform, LookAtTurnsForwardTowardsTheTarget) {
       {{1, 1, 1}, {1, 1, -9}, {0, 0, -1}, {0, 1, 0}},
       {{0, 0, 0}, {0, 3, 3}, {0, 0.7071068f, 0.7071068f}, {0, 0.7071068f, -0.7071068f}},
   };
-  World world;
+  Runtime world;
   for (const Case& c : cases) {
     Transform* t = Make("looker");
     t->SetPosition(c.from);
@@ -248,14 +248,14 @@ TEST(Transform, EulerAnglesComposeZThenXThenYAndRoundTrip) {
       EXPECT_LT(got[i], 360.0f);
     }
   }
-  World world;
+  Runtime world;
   Transform* t = Make("t");
   t->SetLocalEulerAngles({20, 40, 60});
   EXPECT_VEC3_NEAR(t->LocalEulerAngles(), Vector3(20, 40, 60));
 }
 
 TEST(Transform, TranslateAndRotateInSelfOrWorldSpace) {
-  World world;
+  Runtime world;
   Transform* t = Make("t");
   t->SetEulerAngles({0, 90, 0});
   t->Translate({0, 0, 1});  // own forward is world +x

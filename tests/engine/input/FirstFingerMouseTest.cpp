@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 
@@ -11,7 +11,7 @@ using namespace engine;
 // The first finger answers the mouse queries too, and a tap on a button clicks it once, not once
 // for the finger and again for the echoed mouse.
 TEST(FirstFingerMouse, FingerDrivesMouseQueriesAndClicksOnce) {
-  World world;
+  Runtime world;
   world.GetInput().SetScreenSize(1080, 1920);
   GameObject* canvas = GameObject::Create("Canvas");
   canvas->AddComponent<Canvas>();

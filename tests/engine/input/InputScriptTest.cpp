@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/World.h"
 #include "engine/input/InputScript.h"
+#include "engine/runtime/Runtime.h"
 #include "tests/engine/platform/ScratchDir.h"
 
 namespace engine::testing {
@@ -106,7 +106,7 @@ TEST(InputScript, LoadNamesTheFileAndQueuedEventsReachTheirFrame) {
 
   dir.Write("tap.txt", "2 press 10 20\n3 release 10 20\n4 key Space\n");
   InputScript script = InputScript::Load((dir / "tap.txt").string());
-  World world;
+  Runtime world;
   std::vector<std::string> seen;
   for (long frame = 1; frame <= 6; ++frame) {
     script.QueueFrame(frame, world.GetInput());

@@ -9,9 +9,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 namespace {
@@ -21,7 +21,7 @@ constexpr double kFrame = 1.0 / 60;
 float Planar(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 struct NavTest : ::testing::Test {
-  World world;
+  Runtime world;
 
   NavMeshAgent* Agent(const Vector3& at, float speed = 5) {
     GameObject* go = GameObject::Create("agent");

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine::testing {
 
@@ -48,7 +48,7 @@ class ContactProbe : public Behaviour {
 
 struct ContactWorld {
   ContactJournal journal;
-  World world;
+  Runtime world;
 
   GameObject* Make(const std::string& name, Vector3 at = {0, 0, 0}) {
     GameObject* go = GameObject::Create(name);

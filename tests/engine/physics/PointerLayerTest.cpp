@@ -3,17 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SceneRaycaster.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine::testing {
 namespace {
 
 TEST(PointerLayer, TheNearestHitSkipsLayerTwoAndCountsTriggers) {
-  World world;
+  Runtime world;
   world.GetInput().SetScreenSize(1080, 1920);
   GameObject* camGo = GameObject::Create("Camera");
   camGo->SetTag("MainCamera");

@@ -6,6 +6,9 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/runtime/Runtime.h"
 #include "tests/engine/physics/ContactFixture.h"
 
 namespace engine::testing {
@@ -272,21 +275,23 @@ TEST(Trigger, LayerMatrixSilencesPairsBothWaysAndResetsWithTheWorld) {
     Physics::IgnoreLayerCollision(32, 0);
     EXPECT_TRUE(log.Contains("between 0 and 31"));
   }
-  World next;
+  Runtime next;
   EXPECT_FALSE(Physics::GetIgnoreLayerCollision(6, 7));
 }
 
-TEST(Trigger, TheStepGoesIntoAnEmptyHookOnlyAndObeysTheAutomaticSwitch) {
+TEST(Trigger, TheRunStepsPhysicsOncePerFixedStepUnlessTheAutomaticSwitchIsOff) {
   ContactWorld w;
-  int own = 0;
-  w.world.Hooks().physicsStep = [&own] { ++own; };
-  BoxCollider* gate = w.Box("gate", {0, 0, 0}, true);
+  w.Box("gate", {0, 0, 0}, true);
   ContactWorld::Body(w.Box("bullet", {0.5f, 0, 0})->gameObject(), true);
+  const PhysicsWorld& physics = w.world.Physics();
+  PhysicsSettings::SetAutoSimulation(false);
   EXPECT_TRUE(w.Step().empty());
-  EXPECT_EQ(own, 1) << "a hook that was already set stays";
+  EXPECT_EQ(physics.StepCount(), 0u) << "no step while switched off";
   Physics::Simulate(0.02f);
   EXPECT_EQ(w.journal.size(), 2u) << "stepping by hand";
-  (void)gate;
+  PhysicsSettings::SetAutoSimulation(true);
+  w.Step(2);
+  EXPECT_EQ(physics.StepCount(), 3u) << "one by hand, then one per fixed step";
 }
 
 }  // namespace

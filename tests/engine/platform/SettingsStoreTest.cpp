@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/runtime/Runtime.h"
 #include "tests/engine/platform/ScratchDir.h"
 
 namespace engine::testing {
@@ -56,7 +56,7 @@ TEST_F(SettingsStoreTest, ValuesSurviveAReopen) {
 }
 
 TEST_F(SettingsStoreTest, AChangeIsWrittenAtTheEndOfItsFrame) {
-  World world;
+  Runtime world;
   SettingsStore::SetInt("Vibration", 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "settings.json"));
   world.Frame(1.0 / 60);

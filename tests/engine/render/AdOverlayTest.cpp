@@ -36,7 +36,7 @@ class AdOverlayTest : public RenderTest {
     Application::SetInternetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
     Toast::Clear();
     Resize(kWidth, kHeight);
-    AdOverlay::Install(world());
+    AdOverlay::Install();
     MakeCamera();
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<RectTransform>();

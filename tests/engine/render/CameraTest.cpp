@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/VirtualCamera.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 namespace {
@@ -34,7 +34,7 @@ void ExpectNear(const Vector3& a, const Vector3& b, float eps = kEps) {
 
 TEST(CameraTest, PinholeProjectionOfAnUnturnedCamera) {
   // Worked out by hand: 60° vertical field of view on 200×100 pixels; tan(30°) = 0.57735.
-  World world;
+  Runtime world;
   world.GetInput().SetScreenSize(200, 100);
   Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 0});
   const float t = std::tan(30 * math::Deg2Rad);
@@ -51,7 +51,7 @@ TEST(CameraTest, PinholeProjectionOfAnUnturnedCamera) {
 }
 
 TEST(CameraTest, WorldToScreenAndBackAgreeAndRaysPassThroughThePoint) {
-  World world;
+  Runtime world;
   world.GetInput().SetScreenSize(540, 960);
   struct Pose {
     Vector3 position, euler;
@@ -77,7 +77,7 @@ TEST(CameraTest, WorldToScreenAndBackAgreeAndRaysPassThroughThePoint) {
 }
 
 TEST(CameraTest, MainCameraIsTheTaggedOneElseTheFirstEnabled) {
-  World world;
+  Runtime world;
   Camera* a = MakeCamera({0, 0, 0}, {0, 0, 0});
   a->gameObject()->SetTag("Untagged");
   Camera* b = MakeCamera({0, 0, 0}, {0, 0, 0});
@@ -100,7 +100,7 @@ class VirtualCameraTest : public ::testing::Test {
   void Step(float seconds) {
     for (int i = 0; i < static_cast<int>(std::lround(seconds * 60)); ++i) world.Frame(1.0 / 60);
   }
-  World world;
+  Runtime world;
   Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 0});
 };
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 namespace {
@@ -23,7 +23,7 @@ struct EffectsTest : ::testing::Test {
     ps->Play();
     return ps;
   }
-  World world;
+  Runtime world;
 };
 
 TEST_F(EffectsTest, BurstsAndRateEmitAndParticlesDieAtTheEndOfTheirLifetime) {

@@ -5,6 +5,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/runtime/Runtime.h"
 #include "tests/engine/ui/UiScene.h"
 
 namespace engine::testing {
@@ -45,7 +46,7 @@ class PointerHitTest : public ::testing::Test {
     }
   }
 
-  World world;
+  Runtime world;
   Camera* camera = nullptr;
   GameObject* ball = nullptr;
   SphereCollider* collider = nullptr;
@@ -116,7 +117,7 @@ TEST_F(PointerHitTest, PressOnAColliderCarriesItsWorldHitPoint) {
 }
 
 TEST(ColliderTest, RaysHitTheNearestShapeAndRespectScaleRotationAndTriggers) {
-  World world;
+  Runtime world;
   GameObject* box = GameObject::Create("box");
   box->transform()->SetPosition({0, 0, 10});
   box->transform()->SetLocalScale({2, 2, 2});

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -18,6 +17,7 @@
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine::testing {
 
@@ -50,7 +50,7 @@ class RenderTest : public ::testing::Test {
   void SetUp() override {
     RenderSettings::Reset();
     RenderSettings::Current().fog = false;
-    world_ = std::make_unique<World>();
+    world_ = std::make_unique<Runtime>();
     Resize(160, 120);
     renderer_ = std::make_unique<Renderer>();
   }
@@ -106,16 +106,16 @@ class RenderTest : public ::testing::Test {
   Frame Draw() {
     OffscreenContext& ctx = Context();
     ctx.Bind();
-    renderer_->Attach(*world_);
+    world_->SetRenderer(renderer_.get());
     world_->Frame(1.0 / 60);
-    world_->Hooks().render = nullptr;
+    world_->SetRenderer(nullptr);
     return {ctx.Width(), ctx.Height(), ctx.ReadPixels()};
   }
 
   const RenderStats& Stats() const { return renderer_->Stats(); }
-  World& world() { return *world_; }
+  Runtime& world() { return *world_; }
 
-  std::unique_ptr<World> world_;
+  std::unique_ptr<Runtime> world_;
   std::unique_ptr<Renderer> renderer_;
 };
 

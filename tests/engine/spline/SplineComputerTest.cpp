@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/spline/SplineComputer.h"
 
 namespace engine {
@@ -56,7 +56,7 @@ class SplineComputerTest : public ::testing::Test {
     }
     return total;
   }
-  World world;
+  Runtime world;
 };
 
 TEST_F(SplineComputerTest, PassesThroughEveryPointOpenAndClosed) {

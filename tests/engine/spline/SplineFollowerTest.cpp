@@ -9,7 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/spline/SplineFollower.h"
 
 namespace engine {
@@ -33,7 +33,7 @@ class SplineFollowerTest : public ::testing::Test {
   }
   Vector3 Position() const { return follower->transform()->Position(); }
 
-  World world;
+  Runtime world;
   SplineComputer* track = nullptr;
   SplineFollower* follower = nullptr;
   int endCount = 0;

@@ -9,7 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/tween/Tweens.h"
 
 namespace engine {
@@ -19,7 +19,7 @@ constexpr float kFrame = 0.25f;
 
 class FieldTweenTest : public ::testing::Test {
  protected:
-  World world;
+  Runtime world;
   GameObject* owner = GameObject::Create("owner");
 
   void Frames(int count) {

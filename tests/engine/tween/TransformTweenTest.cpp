@@ -9,7 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/tween/Tweens.h"
 #include "tests/engine/core/Probe.h"
 
@@ -32,7 +32,7 @@ void ExpectRotation(const Quaternion& actual, const Quaternion& expected) {
 class TransformTweenTest : public ::testing::Test {
  protected:
   testing::Journal journal;  // outlives the world, whose teardown still reports to probes
-  World world;
+  Runtime world;
   Transform* t = GameObject::Create("target")->transform();
 
   void Frames(int count, float dt = kFrame) {

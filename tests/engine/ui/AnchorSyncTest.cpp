@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 
@@ -11,7 +11,7 @@ using namespace engine;
 // A widget anchored to the top-right corner stays there, at the same offset, when the screen
 // changes size, while tweens and rules keep moving it through its local position.
 TEST(AnchorSync, AnchoredWidgetFollowsItsCornerAcrossResizes) {
-  World world;
+  Runtime world;
   world.GetInput().SetScreenSize(1080, 1920);
   GameObject* root = GameObject::Create("Canvas");
   root->AddComponent<Canvas>();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Toast.h"
 
 namespace engine {
@@ -15,7 +15,7 @@ namespace {
 TEST(ToastTest, MessagesTakeTurnsForTheirLength) {
   LogCapture log;
   Toast::Clear();
-  auto world = std::make_unique<World>();
+  auto world = std::make_unique<Runtime>();
   EXPECT_FALSE(Toast::Current());
   Toast::Show("first");
   Toast::Show("second", Toast::Length::Long);
@@ -40,7 +40,7 @@ TEST(ToastTest, MessagesTakeTurnsForTheirLength) {
   Toast::Show("late");
   Toast::Show("later");
   world.reset();
-  world = std::make_unique<World>();
+  world = std::make_unique<Runtime>();
   EXPECT_EQ(Toast::Current(), std::nullopt);
   Toast::Clear();
   EXPECT_TRUE(Toast::History().empty());

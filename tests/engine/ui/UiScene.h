@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/Input.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -47,7 +47,7 @@ class PointerProbe : public Behaviour,
 /// A world with a 1080×1920 screen and helpers to build widgets and to press, move and release.
 struct UiScene {
   PointerJournal journal;
-  World world;
+  Runtime world;
 
   UiScene(int width = 1080, int height = 1920) { world.GetInput().SetScreenSize(width, height); }
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "game/level/LevelFixture.h"
 
@@ -22,7 +22,7 @@ struct ConstraintCase {
 };
 
 std::vector<Kelvana::LevelProblem> CheckText(const std::string& text, const Kelvana::LevelCheckSettings& settings = {}) {
-  engine::World world;
+  engine::Runtime world;
   const LevelFile file = LevelFile::Parse(text, "c.json");
   EXPECT_TRUE(file.Ok()) << file.problems.front().ToString();
   if (!file.Ok()) return file.problems;

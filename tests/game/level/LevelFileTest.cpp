@@ -6,7 +6,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/spline/SplineComputer.h"
 #include "game/level/LevelBuilder.h"
 #include "game/level/LevelFixture.h"
@@ -108,7 +108,7 @@ TEST(LevelFile, ReadsThroughTheBoundedReader) {
 }
 
 TEST(LevelBuilder, PlacesPiecesAlongTheTrackAndWiresTheirReferences) {
-  engine::World world;
+  engine::Runtime world;
   const LevelFile file = LevelFile::Parse(leveltest::GoodLevel().dump(), "good.json");
   ASSERT_TRUE(file.Ok()) << file.problems.front().ToString();
   const auto built = Kelvana::LevelBuilder::Build(file);
@@ -137,7 +137,7 @@ TEST(LevelBuilder, PlacesPiecesAlongTheTrackAndWiresTheirReferences) {
 }
 
 TEST(LevelBuilder, RefusesALevelWithProblems) {
-  engine::World world;
+  engine::Runtime world;
   const LevelFile file = LevelFile::Parse("{}", "empty.json");
   EXPECT_THROW(Kelvana::LevelBuilder::Build(file), Kelvana::LevelFileError);
   world.Shutdown();

@@ -27,10 +27,6 @@ class ScreensTest : public shelltest::ShellTest {
     Kelvana::Gameplay::SetCoinsEarned(0);
     Kelvana::Gameplay::SetCoinsLost(0);
   }
-  void TearDown() override {
-    shelltest::ShellTest::TearDown();
-    Kelvana::ResetSingletonsForTests();
-  }
 
   /// A profile with these values (the rest as a new one has them).
   static void SetProfile(std::int32_t level, std::int32_t coins, std::int32_t fireRate = 1, std::int32_t dmg = 1) {

@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/ads/AdNetwork.h"
 #include "engine/platform/android/Android.h"
 #include "engine/platform/attribution/Attribution.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Toast.h"
 #include "game/shell/Singleton.h"
 #include "tests/engine/platform/ScratchDir.h"
@@ -22,7 +22,6 @@ namespace adstest {
 class AdsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Kelvana::ResetSingletonsForTests();
     engine::Application::SetPersistentDataPath(dir.Path().string());
     engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
     engine::ads::NetworkSettings settings;
@@ -32,7 +31,7 @@ class AdsFixture : public ::testing::Test {
     engine::attribution::Attribution::Reset();
     engine::android::Device::Reset();
     engine::Toast::Clear();
-    world = std::make_unique<engine::World>();
+    world = std::make_unique<engine::Runtime>();
   }
   void TearDown() override {
     world.reset();
@@ -53,7 +52,7 @@ class AdsFixture : public ::testing::Test {
 
   engine::testing::ScratchDir dir{"ads"};
   engine::LogCapture log;
-  std::unique_ptr<engine::World> world;
+  std::unique_ptr<engine::Runtime> world;
 };
 
 }  // namespace adstest

@@ -5,6 +5,7 @@
 
 #include "engine/platform/Application.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/runtime/Runtime.h"
 #include "game/level/LevelManager.h"
 #include "game/services/ExperimentManager.h"
 #include "game/shell/SceneManager.h"
@@ -23,9 +24,8 @@ class ExperimentManagerTest : public AdsFixture {
   void Restart() {
     SettingsStore::Save();
     world.reset();
-    Kelvana::ResetSingletonsForTests();
     engine::Application::SetPersistentDataPath(dir.Path().string());
-    world = std::make_unique<engine::World>();
+    world = std::make_unique<engine::Runtime>();
   }
   const std::string key = "AB_" + engine::Application::Version();
 };

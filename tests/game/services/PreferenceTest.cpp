@@ -1,15 +1,15 @@
 // The player's switches live in the settings store and survive a restart.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
-#include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/runtime/Runtime.h"
 #include "game/services/Preference.h"
 
 namespace Kelvana {
@@ -22,7 +22,6 @@ class PreferenceTest : public ::testing::Test {
   PreferenceTest() {
     std::filesystem::remove_all(dir);
     engine::Application::SetPersistentDataPath(dir.string());
-    ResetSingletonsForTests();
   }
   ~PreferenceTest() override {
     world.reset();
@@ -31,13 +30,12 @@ class PreferenceTest : public ::testing::Test {
   // A new run of the game on the same data folder.
   void Restart() {
     world.reset();
-    SettingsStore::Reload();
-    world = std::make_unique<engine::World>();
-    ResetSingletonsForTests();
+    engine::Application::SetPersistentDataPath(dir.string());
+    world = std::make_unique<engine::Runtime>();
   }
 
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kelvana-pref-" + std::to_string(::getpid()));
-  std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+  std::unique_ptr<engine::Runtime> world = std::make_unique<engine::Runtime>();
 };
 
 TEST_F(PreferenceTest, FreshInstallHasEverySwitchOn) {

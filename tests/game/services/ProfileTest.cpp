@@ -8,13 +8,14 @@
 #include <any>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/platform/Application.h"
+#include "engine/runtime/Runtime.h"
 #include "game/services/Security.h"
 #include "game/shell/EventManager.h"
 #include "tests/engine/platform/ScratchDir.h"
@@ -32,18 +33,16 @@ const std::string kPass(Profile::Passphase);
 class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Kelvana::ResetSingletonsForTests();
     _dir = fs::temp_directory_path() /
            ("kelvana-profile-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(_dir);
     fs::create_directories(_dir);
     engine::Application::SetPersistentDataPath(_dir.string());
-    _world = std::make_unique<engine::World>();
+    _world = std::make_unique<engine::Runtime>();
   }
   void TearDown() override {
     _world.reset();
-    Kelvana::ResetSingletonsForTests();
     fs::remove_all(_dir);
   }
 
@@ -64,10 +63,18 @@ class ProfileTest : public ::testing::Test {
     std::ofstream(SavePath(), std::ios::binary) << Kelvana::Security::Encrypt(json, kPass);
   }
   void Frame() { _world->Frame(1.0 / 60); }
+  // A new run of the game on the same data folder, its log captured afresh.
+  void Restart() {
+    _world.reset();
+    _log.reset();
+    _log.emplace();
+    engine::Application::SetPersistentDataPath(_dir.string());
+    _world = std::make_unique<engine::Runtime>();
+  }
 
-  engine::LogCapture _log;
+  std::optional<engine::LogCapture> _log{std::in_place};
   fs::path _dir;
-  std::unique_ptr<engine::World> _world;
+  std::unique_ptr<engine::Runtime> _world;
 };
 
 }  // namespace
@@ -95,7 +102,7 @@ TEST_F(ProfileTest, FirstStartCreatesARecordAndSavesItOnTheNextFrame) {
   Frame();
   ASSERT_TRUE(fs::exists(SavePath()));
   EXPECT_EQ(Saved(), data);
-  EXPECT_FALSE(_log.Contains("cannot read the save file"));
+  EXPECT_FALSE(_log->Contains("cannot read the save file"));
 }
 
 TEST_F(ProfileTest, LoadsTheSavedRecordAndLeavesAGoodFileAlone) {
@@ -144,19 +151,16 @@ TEST_F(ProfileTest, AnUnreadableSaveIsMovedAsideNotDestroyed) {
   };
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);
-    _world.reset();
-    Kelvana::ResetSingletonsForTests();
-    _world = std::make_unique<engine::World>();
-    _log.Clear();
+    Restart();
     fs::remove(_dir / "save.dat.bad");
     std::ofstream(SavePath(), std::ios::binary) << bytes;
 
     EXPECT_EQ(Profile::CoinAmount(), 0);
     EXPECT_EQ(FileBytes(_dir / "save.dat.bad"), bytes);
     EXPECT_FALSE(fs::exists(SavePath()));
-    EXPECT_EQ(_log.Count("cannot read the save file"), 1u);
-    EXPECT_TRUE(_log.Contains("save.dat.bad"));
-    EXPECT_FALSE(_log.Contains(kPass));
+    EXPECT_EQ(_log->Count("cannot read the save file"), 1u);
+    EXPECT_TRUE(_log->Contains("save.dat.bad"));
+    EXPECT_FALSE(_log->Contains(kPass));
 
     Frame();
     EXPECT_EQ(Saved(), *Profile::Instance()->Data());
@@ -173,9 +177,7 @@ TEST_F(ProfileTest, EveryUnreadableSaveInARowIsKept) {
   for (const char* garbage : {"garbage one", "garbage two"}) {
     EXPECT_EQ(Profile::CoinAmount(), 0);
     Frame();  // the fresh record is saved
-    _world.reset();
-    Kelvana::ResetSingletonsForTests();
-    _world = std::make_unique<engine::World>();
+    Restart();
     std::ofstream(SavePath(), std::ios::binary) << garbage;
     kept.push_back(garbage);
   }
@@ -183,7 +185,7 @@ TEST_F(ProfileTest, EveryUnreadableSaveInARowIsKept) {
   EXPECT_EQ(FileBytes(_dir / "save.dat.bad"), kept[0]);
   EXPECT_EQ(FileBytes(_dir / "save.dat.bad.1"), kept[1]);
   EXPECT_EQ(FileBytes(_dir / "save.dat.bad.2"), kept[2]);
-  EXPECT_TRUE(_log.Contains("moved it to '" + (_dir / "save.dat.bad.2").string() + "'"));
+  EXPECT_TRUE(_log->Contains("moved it to '" + (_dir / "save.dat.bad.2").string() + "'"));
   const auto old = Profile::ReadSaveFile(_dir / "save.dat.bad", kPass + "-other");
   ASSERT_EQ(old.status, Profile::ReadStatus::Ok) << old.reason;
   EXPECT_EQ(old.data->nCoins, 4321);
@@ -197,13 +199,13 @@ TEST_F(ProfileTest, AnUnreadableSaveThatCannotBeMovedIsNeverWrittenOver) {
   std::ofstream(deep / "save.dat", std::ios::binary) << bytes;
 
   EXPECT_EQ(Profile::CoinAmount(), 0);
-  EXPECT_EQ(_log.Count("cannot move it aside"), 1u);
-  EXPECT_TRUE(_log.Contains((deep / "save.dat").string()));
+  EXPECT_EQ(_log->Count("cannot move it aside"), 1u);
+  EXPECT_TRUE(_log->Contains((deep / "save.dat").string()));
   Profile::SetCoinAmount(12);
   Frame();
   EXPECT_EQ(Profile::CoinAmount(), 12) << "the run keeps its record in memory";
   Profile::Instance()->OnApplicationQuit();
-  EXPECT_FALSE(_log.Contains("not saved")) << "no write is even tried";
+  EXPECT_FALSE(_log->Contains("not saved")) << "no write is even tried";
   EXPECT_EQ(FileBytes(deep / "save.dat"), bytes);
 }
 
@@ -304,7 +306,7 @@ TEST_F(ProfileTest, AFailedWriteIsNotRetriedUntilTheNextChange) {
   engine::Application::SetPersistentDataPath((blocked / "data").string());
   Profile::SetCoinAmount(77);
   Frame();
-  EXPECT_TRUE(_log.Contains("Profile: not saved"));
+  EXPECT_TRUE(_log->Contains("Profile: not saved"));
   EXPECT_FALSE(Profile::Instance()->SavePending());
   EXPECT_EQ(Profile::CoinAmount(), 77);  // memory stays authoritative
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "game/services/RotateArbitrary.h"
 
 namespace Kelvana {
@@ -16,7 +16,7 @@ float AngleBetween(const engine::Quaternion& a, const engine::Quaternion& b) {
 }
 
 TEST(RotateArbitraryTest, SpinsPastNinetyDegreesAboutXAtItsSpeed) {
-  engine::World world;
+  engine::Runtime world;
   engine::GameObject* go = engine::GameObject::Create("Spinner");
   auto* spin = go->AddComponent<RotateArbitrary>();
   spin->speed = {90, 45, 0};
@@ -30,7 +30,7 @@ TEST(RotateArbitraryTest, SpinsPastNinetyDegreesAboutXAtItsSpeed) {
 }
 
 TEST(RotateArbitraryTest, CarriesOnFromARotationSetByOthers) {
-  engine::World world;
+  engine::Runtime world;
   engine::GameObject* go = engine::GameObject::Create("Spinner");
   go->AddComponent<RotateArbitrary>()->speed = {0, 60, 0};
   world.Frame(1.0 / 60);

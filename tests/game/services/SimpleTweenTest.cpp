@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/tween/Tweens.h"
 #include "game/services/SimpleTween.h"
 
@@ -24,7 +24,7 @@ constexpr float kTolerance = 2e-3f;
 
 class SimpleTweenTest : public ::testing::Test {
  protected:
-  engine::World world;
+  engine::Runtime world;
   engine::Transform* t = engine::GameObject::Create("Target")->transform();
 
   void Run(double seconds) {

@@ -8,8 +8,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/core/World.h"
 #include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/tween/Tweens.h"
 #include "game/services/SimpleTween.h"
 #include "game/shell/ShellTweens.h"
@@ -30,11 +31,10 @@ class FixedCounter : public engine::Behaviour {
 
 class SlomoTest : public ::testing::Test {
  protected:
-  std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
-  int physicsSteps = 0;
+  std::unique_ptr<engine::Runtime> world = std::make_unique<engine::Runtime>();
   FixedCounter* counter = engine::GameObject::Create("Counter")->AddComponent<FixedCounter>();
 
-  void SetUp() override { world->Hooks().physicsStep = [this] { ++physicsSteps; }; }
+  static uint64_t PhysicsSteps() { return engine::PhysicsWorld::Current().StepCount(); }
   void Run(double seconds) {
     for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5); i < n; ++i) world->Frame(kFrame);
   }
@@ -42,19 +42,20 @@ class SlomoTest : public ::testing::Test {
 
 TEST_F(SlomoTest, SlowsTheGameAndPausesPhysicsForItsRealTimeThenRestores) {
   Run(0.5);
-  ASSERT_GT(physicsSteps, 0);
+  ASSERT_GT(PhysicsSteps(), 0);
   engine::TweenHandle end = SimpleTween::Slomo(0.3f, 2);
   EXPECT_TRUE(end.IsActive());
   EXPECT_FLOAT_EQ(Time::TimeScale(), 0.3f);
   EXPECT_FALSE(PhysicsSettings::AutoSimulation());
 
-  const int stepsBefore = physicsSteps, fixedBefore = counter->fixedUpdates;
+  const uint64_t stepsBefore = PhysicsSteps();
+  const int fixedBefore = counter->fixedUpdates;
   const float scaledBefore = Time::TimeSinceStart();
   Run(1.9);
   EXPECT_FLOAT_EQ(Time::TimeScale(), 0.3f);
   EXPECT_NEAR(Time::DeltaTime(), 0.3f / 60, 1e-6f);
   EXPECT_NEAR(Time::TimeSinceStart() - scaledBefore, 0.3f * 1.9f, 1e-3f);
-  EXPECT_EQ(physicsSteps, stepsBefore) << "no physics step while slowed";
+  EXPECT_EQ(PhysicsSteps(), stepsBefore) << "no physics step while slowed";
   EXPECT_GT(counter->fixedUpdates, fixedBefore) << "fixed updates still run, on the slowed clock";
 
   Run(0.15);
@@ -62,9 +63,9 @@ TEST_F(SlomoTest, SlowsTheGameAndPausesPhysicsForItsRealTimeThenRestores) {
   EXPECT_TRUE(PhysicsSettings::AutoSimulation());
   EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), 0.02f);
   EXPECT_FALSE(end.IsActive());
-  const int stepsAfter = physicsSteps;
+  const uint64_t stepsAfter = PhysicsSteps();
   Run(0.5);
-  EXPECT_GT(physicsSteps, stepsAfter);
+  EXPECT_GT(PhysicsSteps(), stepsAfter);
 }
 
 TEST_F(SlomoTest, EndsByTheFirstEndingCallWithTheFixedStepOfItsStart) {
@@ -97,9 +98,9 @@ TEST_F(SlomoTest, ARunLeftSlowedDoesNotCarryPhysicsOffIntoTheNext) {
   world.reset();
   EXPECT_TRUE(PhysicsSettings::AutoSimulation());
 
-  world = std::make_unique<engine::World>();
+  world = std::make_unique<engine::Runtime>();
   EXPECT_FLOAT_EQ(Time::TimeScale(), 1);
-  SimpleTween::Slomo(0.3f, 5);  // the new World gets its own reset
+  SimpleTween::Slomo(0.3f, 5);  // the new Runtime gets its own reset
   world.reset();
   EXPECT_TRUE(PhysicsSettings::AutoSimulation());
 }

@@ -1,20 +1,20 @@
 // The sound player on the null audio backend, which records every sound it is asked to start.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "content/sounds/Sounds.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/runtime/Runtime.h"
 #include "game/services/Preference.h"
 #include "game/services/SoundManager.h"
 
@@ -42,7 +42,6 @@ struct TempDataDir {
 class SoundManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSingletonsForTests();
     engine::AudioBackend::Install(nullptr);
   }
   // A manager with its own clip list, as a scene would set it up before the object wakes.
@@ -68,7 +67,7 @@ class SoundManagerTest : public ::testing::Test {
   }
 
   TempDataDir data;  // outlives the world, which writes the settings when it shuts down
-  engine::World world;
+  engine::Runtime world;
   AudioClipPtr fire = Silence("fire", 0.2);
   AudioClipPtr merge = Silence("merge", 0.5);
   AudioClipPtr music = Silence("music", 2.0);
@@ -176,14 +175,13 @@ TEST_F(SoundManagerTest, CreationTakesTwoExistingPlayersOrAddsTwoNewOnes) {
   };
   for (Case c : {Case{0, 2}, Case{1, 3}, Case{2, 2}, Case{3, 3}}) {
     SCOPED_TRACE(c.existing);
-    ResetSingletonsForTests();
+    engine::Runtime run;  // each case is a fresh start of the game, with no manager yet
     SoundManager* m = MakeManager({fire}, c.existing);
     auto players = m->gameObject()->GetComponents<AudioSource>();
     ASSERT_EQ(players.size(), c.total);
     size_t first = c.existing >= 2 ? 0 : static_cast<size_t>(c.existing);
     EXPECT_EQ(m->SfxPlayer(), players[first]);
     EXPECT_EQ(m->MusicPlayer(), players[first + 1]);
-    engine::GameObject::DestroyImmediate(m->gameObject());
   }
 }
 

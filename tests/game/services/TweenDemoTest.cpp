@@ -9,9 +9,9 @@
 #include "content/tweendemo/TweenDemoContent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/core/World.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/render/Camera.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/tween/Tweens.h"
 #include "game/services/TweenDemo.h"
 
@@ -23,7 +23,7 @@ constexpr double kFrame = 1.0 / 60;
 
 class TweenDemoTest : public ::testing::Test {
  protected:
-  engine::World world;
+  engine::Runtime world;
   Kelvana::TweenDemo* demo = nullptr;
 
   void SetUp() override {

@@ -2,17 +2,17 @@
 // player's switch and the device's API level decide who vibrates, touch queries ignore the UI.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/android/Android.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -37,14 +37,13 @@ struct TempDataDir {
 class UtilsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSingletonsForTests();
     Device::Reset();
   }
   void TearDown() override { Device::Reset(); }
 
   engine::LogCapture quiet;  // the device logs every vibration
   TempDataDir data;          // outlives the world, which writes the settings when it shuts down
-  engine::World world;
+  engine::Runtime world;
 };
 
 TEST_F(UtilsTest, EachLevelReachesThePluginWithLengthThenStrength) {

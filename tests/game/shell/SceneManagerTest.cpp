@@ -1,9 +1,11 @@
 // The screen queue: scenes, popups, the back key, and screens that cannot be loaded.
 
 #include <string>
+
 #include <vector>
 
 #include "ShellTestSupport.h"
+#include "engine/runtime/Runtime.h"
 #include "game/shell/LoadingShield.h"
 #include "game/shell/SceneShield.h"
 
@@ -253,8 +255,7 @@ TEST_F(SceneQueueTest, AFailedPopupOpeningPutsBackWhatWasShown) {
 
 TEST_F(SceneQueueTest, AManagerMadeOnFirstUseAdoptsTheLoadedScreenAndBuildsItsShields) {
   world.reset();
-  Kelvana::ResetSingletonsForTests();
-  world = std::make_unique<engine::World>();
+  world = std::make_unique<engine::Runtime>();
   // The run started straight in the gameplay scene, with a popup loaded beside it.
   world->LoadSceneImmediate("Gameplay");
   world->LoadSceneAsync("SettingUI");

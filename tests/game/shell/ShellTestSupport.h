@@ -12,8 +12,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/runtime/Runtime.h"
 #include "game/shell/SceneBase.h"
 #include "game/shell/SceneManager.h"
 #include "game/shell/Singleton.h"
@@ -76,9 +76,8 @@ engine::SceneBuilder ScreenAsset() {
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Kelvana::ResetSingletonsForTests();
     HeldPopup::hold = false;
-    world = std::make_unique<engine::World>();
+    world = std::make_unique<engine::Runtime>();
   }
   void TearDown() override { world.reset(); }
 
@@ -108,7 +107,7 @@ class ShellTest : public ::testing::Test {
   }
 
   engine::LogCapture log;
-  std::unique_ptr<engine::World> world;
+  std::unique_ptr<engine::Runtime> world;
 };
 
 }  // namespace shelltest

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/ads/AdNetwork.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine::ads {
 namespace {
@@ -20,13 +20,15 @@ constexpr const char* kUnit = "0123456789abcdef";
 
 class AdNetworkTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartRun(); }
+  // A run with a network that always fills, and this test listening to it.
+  void StartRun() {
+    world = std::make_unique<Runtime>();
     NetworkSettings settings;
     settings.fillRate = 1;
     settings.minLoadLatency = settings.maxLoadLatency = 0.5;
     AdNetwork::Reset(settings);
     Application::SetInternetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
-    world = std::make_unique<World>();
     Record(AdFormat::Interstitial);
     Record(AdFormat::Rewarded);
     Record(AdFormat::RewardedInterstitial);
@@ -79,7 +81,7 @@ class AdNetworkTest : public ::testing::Test {
     return seen.empty() ? "" : seen.back();
   }
 
-  std::unique_ptr<World> world;
+  std::unique_ptr<Runtime> world;
   std::vector<std::string> seen;
 };
 
@@ -157,7 +159,7 @@ TEST_F(AdNetworkTest, ASeedRepeatsItsFillsAndLatencies) {
     settings.seed = seed;
     settings.fillRate = 0.5;
     AdNetwork::Reset(settings);
-    world = std::make_unique<World>();
+    world = std::make_unique<Runtime>();
     Record(AdFormat::Interstitial);
     InitializeNow();
     std::vector<std::string> trace;
@@ -324,7 +326,7 @@ TEST_F(AdNetworkTest, AdViewsRefillsAKeptListInPlace) {
   EXPECT_EQ(kept[1].adUnitId.data(), secondUnit);
 
   world.reset();  // the run's views end with it
-  world = std::make_unique<World>();
+  world = std::make_unique<Runtime>();
   AdNetwork::AdViews(kept);
   EXPECT_TRUE(kept.empty());
 }
@@ -334,11 +336,11 @@ TEST_F(AdNetworkTest, TheEndOfTheWorldEndsTheRun) {
   AdNetwork::Load(AdFormat::Interstitial, kUnit);
   world.reset();
   seen.clear();
-  world = std::make_unique<World>();
+  StartRun();
   Run(1);
   EXPECT_TRUE(seen.empty()) << "a load of the old run never answers in the new one";
   EXPECT_FALSE(AdNetwork::IsInitialized());
-  InitializeNow();  // the listeners are still there
+  InitializeNow();  // the new run's own listeners hear it
   EXPECT_EQ(LoadOnce(AdFormat::Interstitial, kUnit), "Interstitial loaded");
 }
 

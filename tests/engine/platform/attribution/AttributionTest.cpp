@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/attribution/Attribution.h"
+#include "engine/runtime/Runtime.h"
 #include "tests/engine/platform/ScratchDir.h"
 
 namespace engine::attribution {
@@ -22,9 +22,13 @@ namespace {
 class AttributionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Application::SetPersistentDataPath(dir.Path().string());
     Attribution::Reset();
-    world = std::make_unique<World>();
+    StartRun();
+  }
+  // A run of the game in the test's data folder (each run is told its folder).
+  void StartRun() {
+    Application::SetPersistentDataPath(dir.Path().string());
+    world = std::make_unique<Runtime>();
   }
   void TearDown() override {
     world.reset();
@@ -41,7 +45,7 @@ class AttributionTest : public ::testing::Test {
 
   engine::testing::ScratchDir dir{"attribution"};
   LogCapture log;
-  std::unique_ptr<World> world;
+  std::unique_ptr<Runtime> world;
 };
 
 TEST_F(AttributionTest, TrackedEventsBecomeJsonLinesOnlyAfterStart) {
@@ -59,7 +63,7 @@ TEST_F(AttributionTest, TrackedEventsBecomeJsonLinesOnlyAfterStart) {
   const auto lines = Lines();
   world.reset();
   EXPECT_FALSE(Attribution::IsStarted()) << "the run ended with its World";
-  world = std::make_unique<World>();
+  StartRun();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0]["seq"], 1);
   EXPECT_EQ(lines[0]["event"], "abc123");
@@ -94,7 +98,7 @@ TEST_F(AttributionTest, AnswersArriveOnTheNextFrameAndNotAfterTheRunEnds) {
   Attribution::GetAdid([&](const std::string& id) { heard.push_back("stale " + id); });
   world.reset();
   EXPECT_FALSE(Attribution::IsStarted());
-  world = std::make_unique<World>();
+  StartRun();
   Attribution::GetAdid([&](const std::string& id) { heard.push_back("adid " + id); });
   world->Frame(1.0 / 60);
   world->Frame(1.0 / 60);
