@@ -10,6 +10,7 @@ void AddPlayCommand(CLI::App& cli, int& exitCode);
 void AddShotCommand(CLI::App& cli, int& exitCode);
 void AddSaveCommand(CLI::App& cli, int& exitCode);
 void AddLevelsCommand(CLI::App& cli, int& exitCode);
+void AddSimCommand(CLI::App& cli, int& exitCode);
 
 /// Runs the game in a window with default options (no sub-command given).
 int RunDefault();

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   app::AddShotCommand(cli, exitCode);
   app::AddSaveCommand(cli, exitCode);
   app::AddLevelsCommand(cli, exitCode);
+  app::AddSimCommand(cli, exitCode);
   try {
     cli.parse(argc, argv);
     if (cli.get_subcommands().empty()) return app::RunDefault();

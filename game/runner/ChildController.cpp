@@ -11,6 +11,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/finish/MergeChild.h"
 #include "game/level/Gameplay.h"
+#include "game/level/RunStats.h"
 #include "game/runner/Char2048.h"
 #include "game/runner/PlayerController.h"
 #include "game/services/Profile.h"
@@ -94,6 +95,7 @@ void ChildController::Merge(Char2048* c1, Char2048* c2) {
   if (!c1 || !c2) return;
   const std::int32_t maxLevel = Tuning::MaxLevel(Gameplay::dataConfig());
   if (c1->currentLevel >= maxLevel || c2->currentLevel >= maxLevel || c1->currentLevel != c2->currentLevel) return;
+  ++Kelvana::RunStats::Current().merges;
   c1->canMerge = false;
   c2->canMerge = false;
   const float x1 = LocalX(c1);

@@ -16,7 +16,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Resources.h"
@@ -48,11 +48,10 @@ class GameplaySceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     content::RegisterAll();
-    Kelvana::ResetSingletonsForTests();
     _dir = std::filesystem::temp_directory_path() / ("kelvana-gameplay-" + std::to_string(::getpid()));
     std::filesystem::create_directories(_dir);
     Application::SetPersistentDataPath(_dir.string());
-    world = std::make_unique<World>();
+    world = std::make_unique<Runtime>();
   }
   void TearDown() override {
     world.reset();
@@ -69,7 +68,7 @@ class GameplaySceneTest : public ::testing::Test {
   }
 
   std::filesystem::path _dir;
-  std::unique_ptr<World> world;
+  std::unique_ptr<Runtime> world;
 };
 
 TEST_F(GameplaySceneTest, HoldsARunnerOnTheLevelsTrackWithTheSquadTheFinishAndTheGoal) {
@@ -169,8 +168,8 @@ TEST_F(GameplaySceneTest, EveryRunLevelBuildsWithItsSquadInTheRunner) {
   for (const std::string& name : kRunLevels) {
     SCOPED_TRACE(name);
     world.reset();
-    Kelvana::ResetSingletonsForTests();
-    world = std::make_unique<World>();
+    Application::SetPersistentDataPath(_dir.string());
+    world = std::make_unique<Runtime>();
     Kelvana::Gameplay* gameplay = Open(name);
     ASSERT_NE(gameplay, nullptr);
     ASSERT_NE(gameplay->Level(), nullptr);
