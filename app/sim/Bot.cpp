@@ -110,8 +110,10 @@ class PlayingBot : public Bot {
     if (!finger.Down()) {
       finger.Press(finger.Width() * 0.5f, finger.Height() * kPanelY);
       startStep_ = 0;
+    } else if (++startStep_ > 20) {
+      finger.Release();  // the drag did not start the run (a screen was still in the way): again
     } else {
-      finger.MoveTo(finger.X(), finger.Y() + 8.0f * static_cast<float>(++startStep_));
+      finger.MoveTo(finger.X(), finger.Y() + 8.0f * static_cast<float>(startStep_));
     }
   }
 
