@@ -1,5 +1,6 @@
 // A shipped level played headless by the steering bot, start to goal: simulated seconds per real
-// second, and heap allocations per frame once the run has warmed up (the last 600 frames).
+// second (whole runs, boot included; and the frames alone), and heap allocations per frame once
+// the run has warmed up (the last 600 frames).
 // Threads: the same level on N threads at once, one run each, to show how runs scale.
 
 #include <benchmark/benchmark.h>
@@ -26,17 +27,20 @@ app::sim::SimSetup Walls() {
 void LevelToGoal(benchmark::State& state) {
   content::RegisterAll();
   app::sim::SetAllocationCounter(&ThreadCount);
-  double simulated = 0, allocations = 0, frames = 0;
+  double simulated = 0, allocations = 0, frames = 0, frameSeconds = 0;
   for (auto _ : state) {
     const app::sim::RunFigures f = app::sim::RunSim(Walls());
     simulated += f.seconds;
     frames += static_cast<double>(f.frames);
+    frameSeconds += f.realSeconds;
     if (f.allocationsLast600) allocations = static_cast<double>(*f.allocationsLast600) / 600.0;
     if (f.outcome != app::sim::RunFigures::Outcome::GoalReached) state.SkipWithError("the bot did not reach the goal");
   }
   state.counters["sim_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
   state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
   state.counters["allocs_per_frame_warm"] = allocations;
+  // Without the boot and the level's set-up: the frames alone.
+  state.counters["frames_x_real_time"] = frameSeconds > 0 ? frames / 60.0 / frameSeconds : 0;
 }
 BENCHMARK(LevelToGoal)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -73,15 +73,15 @@ class PlayingBot : public Bot {
  public:
   void Drive(Finger& finger) override {
     finger.Settle();
-    if (++sinceTap_ < kTapGap) return KeepSteering(finger);
-    if (TapScreens(finger)) return;
     Kelvana::Gameplay* g = CurrentGameplay();
-    if (!g || !g->Level()) return ReleaseIfDown(finger);
-    switch (g->CurrentState()) {
-      case Kelvana::Gameplay::State::Init: return StartRun(finger);
-      case Kelvana::Gameplay::State::Play: return SteerOrRest(finger, *g);
-      default: return ReleaseIfDown(finger);
-    }
+    const auto state = g && g->Level() ? g->CurrentState() : Kelvana::Gameplay::State::Goal;
+    if (g && g->Level() && state == Kelvana::Gameplay::State::Init) return StartRun(finger);
+    if (g && g->Level() && state == Kelvana::Gameplay::State::Play) return SteerOrRest(finger, *g);
+    ReleaseIfDown(finger);
+    // Screens are looked for now and then: finding them searches the whole scene.
+    if (++sinceTap_ < kTapGap) return;
+    sinceTap_ = 0;
+    TapScreens(finger);
   }
 
  protected:
@@ -94,12 +94,6 @@ class PlayingBot : public Bot {
  private:
   int sinceTap_ = kTapGap;
   int startStep_ = 0;
-
-  void KeepSteering(Finger& finger) {
-    Kelvana::Gameplay* g = CurrentGameplay();
-    if (g && g->Level() && g->CurrentState() == Kelvana::Gameplay::State::Play) SteerOrRest(finger, *g);
-    else if (g && g->Level() && g->CurrentState() == Kelvana::Gameplay::State::Init) StartRun(finger);
-  }
 
   static void ReleaseIfDown(Finger& finger) {
     if (finger.Down()) finger.Release();
@@ -141,7 +135,6 @@ class PlayingBot : public Bot {
       if (auto* home = Kelvana::HomeUI::Instance()) button = home->startFight.Get();
     if (!ButtonCentre(button, at)) return false;
     finger.Tap(at.x, at.y);
-    sinceTap_ = 0;
     return true;
   }
 };
@@ -170,26 +163,34 @@ class RandomBot : public PlayingBot {
 // the bases and walls and catches the good gates, the idle fighters and the money.
 class SteerBot : public PlayingBot {
   static constexpr float kLookAhead = 22.0f;
-  static constexpr float kEdge = 5.4f;     // members stay this far inside the fall-off edge
+  // Members keep this far inside the fall-off edge; beyond kSafeEdge a member would fall if the
+  // row opened by one place for a fighter joining on the outside, which costs less than a wall.
+  static constexpr float kEdge = 5.4f;
+  static constexpr float kSafeEdge = 4.6f;
+  static constexpr float kEdgeRisk = -60.0f;
   static constexpr float kMaxMove = 0.25f;  // world units per frame
+  static constexpr float kHalfWidth = 0.55f;  // half a member's width, with a little room
 
   float Steer(Finger&, Kelvana::Gameplay& g) override {
     PlayerController* runner = g.playerController.Get();
     ChildController* squad = runner ? runner->childController.Get() : nullptr;
     if (!runner || !squad) return 0;
     if (pieces_.empty()) Collect();
+    members_.clear();
     float lo = 1e9f, hi = -1e9f;
     for (const auto& m : squad->listChar2048s)
       if (m && m->gameObject()->ActiveInHierarchy()) {
         const float x = m->transform()->LocalPosition().x;
+        members_.push_back(x);
         lo = std::min(lo, x), hi = std::max(hi, x);
       }
-    if (lo > hi) return 0;
+    if (members_.empty()) return 0;
     const float current = squad->transform()->LocalPosition().x;
     const float z = runner->transform()->Position().z;
+    Look(z);
     float best = current, bestScore = -1e30f;
     for (float s = -kEdge - lo; s <= kEdge - hi + 1e-4f; s += 0.25f) {
-      const float score = Score(s + lo - 0.55f, s + hi + 0.55f, z) - 0.3f * std::abs(s - current);
+      const float score = Score(s) - 0.3f * std::abs(s - current);
       if (score > bestScore) bestScore = score, best = s;
     }
     const float move = std::clamp(best - current, -kMaxMove, kMaxMove);
@@ -205,7 +206,14 @@ class SteerBot : public PlayingBot {
     engine::Ref<engine::Collider> collider;
     float value;  // what touching it is worth; bases and walls are strongly negative
   };
-  std::vector<Piece> pieces_;
+  // What lies ahead this frame: a piece's extent across the track and its weight by distance.
+  struct Ahead {
+    float left, right, value;
+  };
+  std::vector<Piece> pieces_;  // in creation order, which is the order along the track
+  std::vector<Ahead> ahead_;   // reused each frame
+  std::vector<float> members_;  // the members' places in the row, reused each frame
+  size_t passed_ = 0;          // pieces_[0, passed_) lie behind the squad for good
 
   static float GateValue(TypeGate t) {
     switch (t) {
@@ -228,20 +236,38 @@ class SteerBot : public PlayingBot {
       auto* collider = go->GetComponentInChildren<engine::Collider>(true);
       if (collider) pieces_.push_back({go.get(), collider, value});
     }
+    ahead_.reserve(pieces_.size());
+    members_.reserve(64);
     if (pieces_.empty()) pieces_.push_back({});  // nothing to look at; do not search again
   }
 
-  float Score(float left, float right, float z) const {
-    float score = 0;
-    for (const Piece& p : pieces_) {
+  // Gathers the pieces within sight; those far behind are skipped from then on.
+  void Look(float z) {
+    ahead_.clear();
+    for (size_t i = passed_; i < pieces_.size(); ++i) {
+      const Piece& p = pieces_[i];
       const engine::GameObject* go = p.object.Get();
       const engine::Collider* c = p.collider.Get();
       if (!go || !c || !go->ActiveInHierarchy() || !c->enabled) continue;
       const engine::Bounds b = c->bounds();
+      if (b.max.z < z - 5.0f && i == passed_) ++passed_;
       const float dz = b.min.z - z;
       if (b.max.z < z - 0.5f || dz > kLookAhead) continue;
-      if (b.max.x < left || b.min.x > right) continue;
-      score += p.value / (1.0f + std::max(dz, 0.0f) * 0.15f);
+      ahead_.push_back({b.min.x, b.max.x, p.value / (1.0f + std::max(dz, 0.0f) * 0.15f)});
+    }
+  }
+
+  // The row at offset `s`: every member a wall would take counts against it, a good piece counts
+  // once however many members touch it.
+  float Score(float s) const {
+    float score = 0;
+    for (float x : members_)
+      if (std::abs(s + x) > kSafeEdge) score += kEdgeRisk;
+    for (const Ahead& a : ahead_) {
+      int touching = 0;
+      for (float x : members_)
+        if (a.right >= s + x - kHalfWidth && a.left <= s + x + kHalfWidth) ++touching;
+      if (touching) score += a.value < 0 ? a.value * static_cast<float>(touching) : a.value;
     }
     return score;
   }

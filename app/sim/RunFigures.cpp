@@ -45,7 +45,7 @@ std::string RunFigures::Text() const {
                 "%s\n"
                 "level: %s\n"
                 "seed: %u\n"
-                "time: %.2f s (%ld frames)\n"
+                "time: %.2f s (%ld frames, %.0fx real time)\n"
                 "members at goal: %zu [%s]\n"
                 "merges: %" PRId64 "\n"
                 "deaths: %" PRId64 " fell off, %" PRId64 " hit an obstacle\n"
@@ -53,7 +53,8 @@ std::string RunFigures::Text() const {
                 "peak bullets in flight: %" PRId64 "\n"
                 "pools: %" PRId64 " bullets (%" PRId64 " idle), %" PRId64 " hit effects idle\n"
                 "fixed steps: %" PRIu64 "\n",
-                OutcomeLine().c_str(), level.c_str(), seed, seconds, frames, levelsAtGoal.size(), members.c_str(),
+                OutcomeLine().c_str(), level.c_str(), seed, seconds, frames,
+                realSeconds > 0 ? static_cast<double>(frames) / 60.0 / realSeconds : 0.0, levelsAtGoal.size(), members.c_str(),
                 merges, deathsDrop, deathsNormal, bulletsFired, peakInFlight, bulletPool, bulletsIdle, effectsIdle,
                 fixedSteps);
   std::string out = buf;

@@ -17,6 +17,7 @@ struct RunFigures {
   float distance = 0;         // along the track from the start, when the run ended
   long frames = 0;            // frames run
   double seconds = 0;         // simulated time to the outcome
+  double realSeconds = 0;     // wall-clock time of the frames (boot and set-up excluded); not hashed
   std::vector<int> levelsAtGoal;  // the members' levels when the goal was reached
   int64_t merges = 0;
   int64_t deathsDrop = 0;

@@ -1,6 +1,7 @@
 #include "app/sim/SimRun.h"
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -75,7 +76,14 @@ class RunFinger : public FingerOutput {
 // The state names a trace prints.
 std::string StatesLine(long frame, const Kelvana::Gameplay& g) {
   std::string line = "frame " + std::to_string(frame) + ": gameplay " + Kelvana::ToString(g.CurrentState());
-  if (const PlayerController* runner = g.playerController.Get()) line += ", runner " + std::string(ToString(runner->CurrentState()));
+  if (const PlayerController* runner = g.playerController.Get()) {
+    line += ", runner " + std::string(ToString(runner->CurrentState()));
+    if (const ChildController* squad = runner->childController.Get()) {
+      line += ", squad";
+      for (const auto& m : squad->listChar2048s)
+        if (m) line += " " + std::to_string(m->currentLevel) + "@" + std::to_string(m->transform()->Position().x).substr(0, 5);
+    }
+  }
   return line;
 }
 
@@ -108,6 +116,7 @@ class Simulation {
 
   RunFigures Run() {
     allocations_.fill(0);
+    const auto start = std::chrono::steady_clock::now();
     bool running = true;
     while (running && session_->FramesRun() < setup_.frames) {
       const long frame = session_->FramesRun() + 1;
@@ -118,6 +127,7 @@ class Simulation {
       running = Observe(frame) && running;
       if (setup_.progress && frame % 600 == 0) setup_.progress(frame);
     }
+    figures_.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (session_->FirstSceneState() == FirstScene::Unreachable) throw std::runtime_error(session_->FirstSceneProblem());
     Finish();
     return figures_;
@@ -138,6 +148,7 @@ class Simulation {
   float startZ_ = 0;
   int levelsPlayed_ = 0;
   int lastGameplayState_ = -1, lastRunnerState_ = -1;
+  size_t lastMembers_ = 0;
 
   bool PlaysGivenLevel() const { return setup_.level > 0 || !setup_.file.empty(); }
 
@@ -221,8 +232,10 @@ class Simulation {
     const int gs = static_cast<int>(g.CurrentState());
     const PlayerController* runner = g.playerController.Get();
     const int rs = runner ? static_cast<int>(runner->CurrentState()) : -1;
-    if (gs == lastGameplayState_ && rs == lastRunnerState_) return;
-    lastGameplayState_ = gs, lastRunnerState_ = rs;
+    const ChildController* squad = runner ? runner->childController.Get() : nullptr;
+    const size_t members = squad ? squad->listChar2048s.size() : 0;
+    if (gs == lastGameplayState_ && rs == lastRunnerState_ && members == lastMembers_) return;
+    lastGameplayState_ = gs, lastRunnerState_ = rs, lastMembers_ = members;
     const std::string line = StatesLine(frame, g);
     if (setup_.traceOut) setup_.traceOut(line);
     else std::printf("%s\n", line.c_str());
