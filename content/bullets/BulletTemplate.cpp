@@ -1,5 +1,7 @@
 #include "content/bullets/BulletTemplate.h"
 
+#include <mutex>
+
 #include "content/level/PieceLook.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
@@ -70,10 +72,11 @@ GameObject* BuildBullet(Transform* parent) {
 }  // namespace
 
 void RegisterBulletTemplate() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  Templates::Register("RunBullet", [](const Json&, Transform* parent) { return BuildBullet(parent); }, TemplateSchema{});
+  // The process's registries, filled once before runs use them and not changed after.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Templates::Register("RunBullet", [](const Json&, Transform* parent) { return BuildBullet(parent); }, TemplateSchema{});
+  });
 }
 
 }  // namespace content

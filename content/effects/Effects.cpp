@@ -1,5 +1,7 @@
 #include "content/effects/Effects.h"
 
+#include <mutex>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/render/ParticleSystem.h"
@@ -127,14 +129,15 @@ void RegisterCoin() {
 }  // namespace
 
 void RegisterEffects() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterHit();
-  RegisterMerge();
-  RegisterDebris("DeathEffect", {0.95f, 0.35f, 0.4f, 1});
-  RegisterDebris("EffectBreak", {0.45f, 0.55f, 0.95f, 1});
-  RegisterCoin();
+  // The process's registries, filled once before runs use them and not changed after.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterHit();
+    RegisterMerge();
+    RegisterDebris("DeathEffect", {0.95f, 0.35f, 0.4f, 1});
+    RegisterDebris("EffectBreak", {0.45f, 0.55f, 0.95f, 1});
+    RegisterCoin();
+  });
 }
 
 }  // namespace content

@@ -35,9 +35,9 @@ MeshPtr HeadMesh(bool helmet) {
        {0.32f, 0.20f, 0.16f, 1}},  // hair
   });
   static const MeshPtr visor = Mesh::Combine({
-      {Mesh::Box({0.56f, 0.52f, 0.52f}), Mesh::Place({0, 0, 0}), {0.92f, 0.94f, 1.0f, 1}},
-      {Mesh::Box({0.46f, 0.16f, 0.06f}), Mesh::Place({0, 0.03f, 0.26f}), {0.20f, 0.85f, 1.0f, 1}},
-      {Mesh::Cylinder(0.03f, 0.22f, 6), Mesh::Place({0.18f, 0.34f, 0}), kGunMetal},
+      {Mesh::Box({0.44f, 0.40f, 0.40f}), Mesh::Place({0, 0, 0}), {0.92f, 0.94f, 1.0f, 1}},
+      {Mesh::Box({0.36f, 0.13f, 0.05f}), Mesh::Place({0, 0.03f, 0.20f}), {0.20f, 0.85f, 1.0f, 1}},
+      {Mesh::Cylinder(0.03f, 0.2f, 6), Mesh::Place({0.14f, 0.28f, 0}), kGunMetal},
   });
   return helmet ? visor : face;
 }

@@ -24,7 +24,7 @@ class Transform;
 
 namespace content {
 
-/// Triggers the rules fire on a fighter's animator.
+/// The name the fighter controller is registered under.
 inline constexpr const char* kFighterController = "Fighter";
 
 /// The model under `parent`: the holder with its animator running the fighter controller.

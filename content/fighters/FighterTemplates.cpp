@@ -1,5 +1,6 @@
 #include "content/fighters/FighterTemplates.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -70,10 +71,9 @@ Char2048* BuildFighter(const char* name, const Json& p, Transform* parent) {
   member->renderSkinTheme2 = model.body2;
   member->render = model.body1;
   member->_skin = {model.body1, model.body2};
-  // On the back, as the camera follows the squad from behind.
-  TextMesh* text = Label(go->transform(), std::to_string(level), {0, 1.0f, -0.42f}, level >= 100 ? 0.42f : level >= 10 ? 0.55f : 0.72f);
-  text->transform()->SetLocalEulerAngles({0, 180, 0});
-  member->textMesh = text;
+  // On the back, as the camera follows the squad from behind; under the model, so it grows with
+  // the fighter and stays on the torso's surface.
+  member->textMesh = Label(model.holder->transform(), std::to_string(level), {0, 0.95f, -0.40f}, level >= 100 ? 0.36f : level >= 10 ? 0.48f : 0.62f);
   member->firePos = FirePoint("FirePos", go->transform(), 0);
   member->firePos1 = FirePoint("FirePos1", go->transform(), -15);
   member->firePos2 = FirePoint("FirePos2", go->transform(), 15);
@@ -111,8 +111,14 @@ void RegisterRecruit() {
         member->SetEnabled(false);  // woken when it joins
         member->canMerge = false;
         go->AddComponent<Collect2048>();
-        // Facing the oncoming squad until it joins and turns to run with it.
+        // Facing the oncoming squad until it joins and turns to run with it. Meanwhile its number
+        // shows on a label towards the camera ("textGO1"); the one on its back ("textGO2") shows
+        // once it runs with the squad.
         member->charactor->SetLocalEulerAngles({0, 180, 0});
+        member->textMesh->gameObject()->SetName("textGO2");
+        member->textMesh->gameObject()->SetActive(false);
+        const int level = IntField(p, "level", 2);
+        Label(go->transform(), std::to_string(level), {0, 1.0f, -0.55f}, level >= 10 ? 0.55f : 0.72f)->gameObject()->SetName("textGO1");
         member->charactorAnim->SetTrigger("IdleCollect");
         // Standing on a base it waits with its box off; the base switches it on once it drops.
         go->GetComponent<BoxCollider>()->enabled = !BoolField(p, "onBase", false);
@@ -124,11 +130,12 @@ void RegisterRecruit() {
 }  // namespace
 
 void RegisterFighterTemplates() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterFighter();
-  RegisterRecruit();
+  // The process's registries, filled once before runs use them and not changed after.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterFighter();
+    RegisterRecruit();
+  });
 }
 
 }  // namespace content

@@ -1,5 +1,7 @@
 #include "content/finish/FinishArea.h"
 
+#include <mutex>
+
 #include "content/level/PieceLook.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
@@ -96,11 +98,12 @@ GameObject* BuildFinish(Transform* parent) {
 }  // namespace
 
 void RegisterFinishArea() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  Templates::Register("RunFinish", [](const Json&, Transform* parent) { return BuildFinish(parent); },
-                      {{{"slots", TemplateFieldKind::Integer, kBoardSlots, kBoardSlots}}});
+  // The process's registries, filled once before runs use them and not changed after.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Templates::Register("RunFinish", [](const Json&, Transform* parent) { return BuildFinish(parent); },
+                        {{{"slots", TemplateFieldKind::Integer, kBoardSlots, kBoardSlots}}});
+  });
 }
 
 }  // namespace content

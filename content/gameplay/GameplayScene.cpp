@@ -1,5 +1,7 @@
 #include "content/gameplay/GameplayScene.h"
 
+#include <mutex>
+
 #include "content/bullets/BulletTemplate.h"
 #include "content/effects/Effects.h"
 #include "content/fighters/FighterTemplates.h"
@@ -19,8 +21,8 @@
 #include "engine/ui/RectTransform.h"
 #include "game/level/CanvasController.h"
 #include "game/level/Gameplay.h"
-#include "game/runner/Bullet.h"
 #include "game/runner/BloodParticles.h"
+#include "game/runner/Bullet.h"
 #include "game/runner/BulletPool.h"
 #include "game/runner/ChildController.h"
 #include "game/runner/FixedTouchField.h"
@@ -80,12 +82,12 @@ PlayerController* BuildRunner(Transform* parent) {
   squad->prefabCharFinish1 = "Fighter";
   squad->prefabMeleeFinish1 = "Fighter";
   Transform* lookAt = GameObject::Create("CamLookAt", squadGo->transform())->transform();
-  lookAt->SetLocalPosition({0, 1.0f, 3.0f});
+  lookAt->SetLocalPosition({0, 0, 1.5f});
   squad->camLookAt = lookAt;
   runner->childController = squad;
-  GameObject* cam1 = FollowCamera("CM Run", go->transform(), lookAt, {0, 7.5f, -9.5f});
+  GameObject* cam1 = FollowCamera("CM Run", go->transform(), lookAt, {0, 11.0f, -12.0f});
   // Theme 4 runs towards the camera: it watches the squad from ahead.
-  GameObject* cam2 = FollowCamera("CM Front", go->transform(), lookAt, {0, 7.5f, 11.0f});
+  GameObject* cam2 = FollowCamera("CM Front", go->transform(), lookAt, {0, 11.0f, 12.0f});
   cam2->SetActive(false);
   runner->cam1 = cam1;
   runner->cam2 = cam2;
@@ -95,7 +97,7 @@ PlayerController* BuildRunner(Transform* parent) {
 
 FixedTouchField* BuildCanvas(Transform* parent) {
   GameObject* canvasGo = GameObject::Create("GameplayCanvas", parent);
-  canvasGo->AddComponent<RectTransform>();
+  canvasGo->AddComponent<RectTransform>()->Stretch();
   auto* canvas = canvasGo->AddComponent<Canvas>();
   canvas->referenceResolution = {1080, 1920};
   canvas->matchWidthOrHeight = 0.5f;
@@ -116,6 +118,10 @@ void BuildGameplay() {
   // so everything of the scene hangs under it. It comes first, so that its first frame (which
   // builds the level) comes before the squad's.
   GameObject* go = GameObject::Create("Gameplay");
+  // The manager hangs its screens under its canvas: stretched over it and pivoted at its centre,
+  // the world's origin stays where the canvas has its own, and the steering panel below gets
+  // the whole screen.
+  go->AddComponent<RectTransform>()->Stretch();
   auto* gameplay = go->AddComponent<Kelvana::Gameplay>();
   gameplay->needLoad = true;
   LookAndLight(go->transform());
@@ -132,15 +138,16 @@ void BuildGameplay() {
 }  // namespace
 
 void RegisterGameplay() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterFighterTemplates();
-  RegisterBulletTemplate();
-  RegisterEffects();
-  RegisterTrackObjects();
-  RegisterFinishArea();
-  SceneAssets::Register("Gameplay", BuildGameplay);
+  // The process's registries, filled once before runs use them and not changed after.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterFighterTemplates();
+    RegisterBulletTemplate();
+    RegisterEffects();
+    RegisterTrackObjects();
+    RegisterFinishArea();
+    SceneAssets::Register("Gameplay", BuildGameplay);
+  });
 }
 
 }  // namespace content

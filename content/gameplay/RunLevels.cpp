@@ -1,11 +1,14 @@
 #include "content/gameplay/RunLevels.h"
 
+#include <algorithm>
+#include <mutex>
 #include <stdexcept>
 
 #include "content/level/PieceLook.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/platform/Resources.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/spline/SplineComputer.h"
 #include "game/level/DataConfig.h"
@@ -26,9 +29,12 @@ namespace {
 
 constexpr float kRoadWidth = 7.0f;
 constexpr float kSegment = 2.0f;
+// Road laid behind the track's start.
+constexpr double kRunUp = 16;
 
-// The road: deck segments along the track with a stripe every third one, pink rails on both
-// edges, and a pale ground far below so the hills read as bridges over a sea of sky.
+// The road: deck segments along the track with a stripe every third one and pink rails on both
+// edges; it starts a little behind the squad so the camera never looks over its edge. A pale
+// sea lies far below, so the hills read as bridges.
 void LayRoad(const SplineComputer& track, Transform* under) {
   const double length = track.Length();
   const auto deck = Toon({0.96f, 0.93f, 1.0f, 1});
@@ -37,9 +43,11 @@ void LayRoad(const SplineComputer& track, Transform* under) {
   const auto deckMesh = Mesh::Box({kRoadWidth, 0.3f, kSegment + 0.05f});
   const auto railMesh = Mesh::Box({0.4f, 0.5f, kSegment + 0.05f});
   GameObject* road = GameObject::Create("Road", under);
+  const SplineSample start = track.Evaluate(0);
   int i = 0;
-  for (double d = kSegment / 2; d < length; d += kSegment, ++i) {
-    const auto s = track.Evaluate(d / length);
+  for (double d = kSegment / 2 - kRunUp; d < length; d += kSegment, ++i) {
+    SplineSample s = track.Evaluate(std::max(d, 0.0) / length);
+    if (d < 0) s.position = start.position + start.forward * static_cast<float>(d);
     GameObject* seg = Solid("Deck", deckMesh, i % 3 ? deck : stripe, s.position - s.up * 0.15f, road->transform());
     seg->transform()->SetRotation(s.Rotation());
     for (float x : {-0.5f * kRoadWidth, 0.5f * kRoadWidth}) {
@@ -47,6 +55,10 @@ void LayRoad(const SplineComputer& track, Transform* under) {
       r->transform()->SetRotation(s.Rotation());
     }
   }
+  const SplineSample end = track.Evaluate(1);
+  const float depth = end.position.z - start.position.z + 2 * kRunUp + 60;
+  Solid("Sea", Mesh::Plane(220, depth), Material::Create({0.55f, 0.80f, 1.0f, 1}, Material::Shader::Unlit),
+        {0, -9, 0.5f * (start.position.z + end.position.z) + 20}, road->transform());
 }
 
 // The file's starting members join the gameplay scene's squad at their places in the row.
@@ -112,6 +124,10 @@ void RegisterRunLevel(const std::string& name) {
 void RegisterRunLevels() {
   const auto levels = Kelvana::LevelManager::Levels();
   if (!levels) return;
+  // The registry is the process's; runs that open their first gameplay scene side by side must
+  // not fill it at the same time.
+  static std::mutex registering;
+  const std::lock_guard<std::mutex> lock(registering);
   for (const std::string& name : *levels) RegisterRunLevel(name);
 }
 

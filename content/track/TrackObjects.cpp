@@ -1,6 +1,7 @@
 #include "content/track/TrackObjects.h"
 
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 #include "content/TemplateFields.h"
@@ -118,14 +119,20 @@ void RegisterArrow(const char* name, bool fast) {
       TemplateSchema{});
 }
 
+// A springboard: a tilted blue board on yellow springs with white chevrons pointing up the ramp.
 void RegisterJumpPad() {
   Templates::Register(
       "JumpPad",
       [](const Json&, Transform* parent) {
         GameObject* go = Piece("JumpPad", "Jump", parent);
-        Solid("Ramp", Mesh::Box({2.6f, 0.12f, 1.8f}), Toon({0.35f, 0.7f, 1.0f, 1}), {0, 0.2f, 0}, go->transform())
-            ->transform()->SetLocalEulerAngles({-12, 0, 0});
-        Solid("Spring", Mesh::Cylinder(0.5f, 0.2f, 16), Toon({1.0f, 0.9f, 0.3f, 1}), {0, 0.12f, 0}, go->transform());
+        GameObject* board = Solid("Board", Mesh::Box({2.6f, 0.14f, 1.8f}), Toon({0.35f, 0.7f, 1.0f, 1}), {0, 0.32f, 0}, go->transform());
+        board->transform()->SetLocalEulerAngles({-10, 0, 0});
+        for (int i = 0; i < 2; ++i)
+          Solid("Chevron", Chevron(), Material::Create({1, 1, 1, 1}, Material::Shader::Unlit), {0, 0.09f, -0.35f + 0.7f * i},
+                board->transform())
+              ->transform()->SetLocalScale({0.7f, 1, 0.5f});
+        for (float x : {-1.0f, 1.0f})
+          Solid("Spring", Mesh::Cylinder(0.16f, 0.4f, 10), Toon({1.0f, 0.85f, 0.25f, 1}), {x, 0.2f, 0.55f}, go->transform());
         Volume(go, {0, 0.75f, 0}, {2.6f, 1.5f, 1.8f});
         return go;
       },
@@ -158,16 +165,17 @@ void RegisterLine(const char* name, const char* tag, const Color& banner) {
 }  // namespace
 
 void RegisterTrackObjects() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterMoney();
-  RegisterWall();
-  RegisterArrow("ArrowFast", true);
-  RegisterArrow("ArrowSlow", false);
-  RegisterJumpPad();
-  RegisterLine("RunGoal", "Goal", {1.0f, 0.4f, 0.6f, 1});
-  RegisterLine("RunMinorGoal", "MinorGoal", {1.0f, 0.78f, 0.25f, 1});
+  // The process's registries, filled once before runs use them and not changed after.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterMoney();
+    RegisterWall();
+    RegisterArrow("ArrowFast", true);
+    RegisterArrow("ArrowSlow", false);
+    RegisterJumpPad();
+    RegisterLine("RunGoal", "Goal", {1.0f, 0.4f, 0.6f, 1});
+    RegisterLine("RunMinorGoal", "MinorGoal", {1.0f, 0.78f, 0.25f, 1});
+  });
 }
 
 }  // namespace content

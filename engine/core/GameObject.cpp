@@ -50,12 +50,20 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     if (now) w.ComponentActivated(c);
     else w.ComponentDeactivated(c);
   }
-  // A hook may destroy or move a child meanwhile: hold the children weakly.
-  std::vector<Ref<Transform>> children(transform_->Children().begin(), transform_->Children().end());
-  for (const Ref<Transform>& child : children) {
+  if (transform_->Children().empty()) return;
+  // A hook may destroy or move a child meanwhile: hold the children weakly. They go on one
+  // scratch stack shared by the whole recursive walk, so pooled objects switching on and off
+  // every frame allocate nothing once it has grown; it holds nothing between walks.
+  thread_local std::vector<Ref<Transform>> stack;
+  const size_t base = stack.size();
+  for (Transform* child : transform_->Children()) stack.emplace_back(child);
+  const size_t end = stack.size();
+  for (size_t i = base; i < end; ++i) {
+    const Ref<Transform> child = stack[i];  // a copy: the recursion may grow the stack
     if (!child || child->Parent() != transform_) continue;
     child->gameObject()->UpdateActiveInHierarchy(activeInHierarchy_);
   }
+  stack.resize(base);
 }
 
 void GameObject::Destroy(Object* object, float delay) {

@@ -30,6 +30,7 @@ void ObjectTable::Unregister(ObjectHandle handle) {
   if (s.generation != handle.generation) return;
   s.object = nullptr;
   if (++s.generation == 0) s.generation = 1;
+  ++current_->departures_;
   current_->free_.push_back(handle.index);
 }
 

@@ -41,6 +41,9 @@ class ObjectTable {
   }
   /// Number of live objects of the current run (for tests and leak checks).
   static size_t LiveCount();
+  /// Moves on whenever an object goes: while it reads the same, every handle that resolved
+  /// still does.
+  static uint64_t Departures() { return current_ ? current_->departures_ : 0; }
 
  private:
   friend class RunState;
@@ -51,6 +54,7 @@ class ObjectTable {
   // Slot 0 is never handed out, so a zero handle never resolves.
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
+  uint64_t departures_ = 0;
   // The table of the run current on this thread (set with the run, see RunState).
   static inline thread_local ObjectTable* current_ = nullptr;
 };

@@ -17,11 +17,6 @@ void Transform::MarkDirty() {
   for (Transform* c : children_) c->MarkDirty();
 }
 
-void Transform::SetLocalRotation(const Quaternion& q) {
-  localRotation_ = glm::normalize(q);
-  MarkDirty();
-}
-
 const Matrix4& Transform::LocalToWorldMatrix() const {
   if (dirty_) {
     Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *

@@ -22,7 +22,11 @@ class Transform : public Component {
     if (!dirty_) MarkDirty();
   }
   const Quaternion& LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quaternion& q);
+  void SetLocalRotation(const Quaternion& q) {
+    // Inline too: rotation tweens turn thousands of objects a frame through here.
+    localRotation_ = glm::normalize(q);
+    if (!dirty_) MarkDirty();
+  }
   Vector3 LocalEulerAngles() const { return math::EulerAngles(localRotation_); }
   void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(math::Euler(degrees)); }
   const Vector3& LocalScale() const { return localScale_; }

@@ -4,10 +4,13 @@
 // rotation tweens evaluates in a tight loop. Accurate to a few float ulps for the angles tweens
 // use (up to tens of thousands of degrees).
 
+#include <cstddef>
+
 #include "engine/math/Math.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace engine {
@@ -81,6 +84,42 @@ inline Quaternion QuickEuler(const Vector3& degrees) {
   // qy · qx · qz multiplied out.
   return Quaternion(cy * cx * cz + sy * sx * sz, cz * cy * sx + cx * sy * sz, cz * cx * sy - cy * sx * sz,
                     cy * cx * sz - cz * sy * sx);
+}
+
+/// QuickEuler of `n` rotations at once: `degrees` holds three angles per rotation, `wxyz` gets
+/// four numbers per rotation (w, x, y, z). Four rotations share each vector of sines.
+inline void QuickEulerBlock(const float* __restrict degrees, float* __restrict wxyz, size_t n) {
+  constexpr float kHalf = 0.5f * math::Deg2Rad;
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128 half = _mm_set1_ps(kHalf);
+  for (; i + 4 <= n; i += 4) {
+    const float* d = degrees + i * 3;
+    __m128 sx, cx, sy, cy, sz, cz;
+    QuickSinCos4(_mm_mul_ps(_mm_setr_ps(d[0], d[3], d[6], d[9]), half), sx, cx);
+    QuickSinCos4(_mm_mul_ps(_mm_setr_ps(d[1], d[4], d[7], d[10]), half), sy, cy);
+    QuickSinCos4(_mm_mul_ps(_mm_setr_ps(d[2], d[5], d[8], d[11]), half), sz, cz);
+    // qy · qx · qz multiplied out, as QuickEuler.
+    const __m128 cycx = _mm_mul_ps(cy, cx), sysx = _mm_mul_ps(sy, sx);
+    const __m128 cysx = _mm_mul_ps(cy, sx), sycx = _mm_mul_ps(sy, cx);
+    __m128 w = _mm_add_ps(_mm_mul_ps(cycx, cz), _mm_mul_ps(sysx, sz));
+    __m128 x = _mm_add_ps(_mm_mul_ps(cysx, cz), _mm_mul_ps(sycx, sz));
+    __m128 y = _mm_sub_ps(_mm_mul_ps(sycx, cz), _mm_mul_ps(cysx, sz));
+    __m128 z = _mm_sub_ps(_mm_mul_ps(cycx, sz), _mm_mul_ps(sysx, cz));
+    _MM_TRANSPOSE4_PS(w, x, y, z);
+    _mm_storeu_ps(wxyz + i * 4, w);
+    _mm_storeu_ps(wxyz + i * 4 + 4, x);
+    _mm_storeu_ps(wxyz + i * 4 + 8, y);
+    _mm_storeu_ps(wxyz + i * 4 + 12, z);
+  }
+#endif
+  for (; i < n; ++i) {
+    const Quaternion q = QuickEuler(Vector3(degrees[i * 3], degrees[i * 3 + 1], degrees[i * 3 + 2]));
+    wxyz[i * 4] = q.w;
+    wxyz[i * 4 + 1] = q.x;
+    wxyz[i * 4 + 2] = q.y;
+    wxyz[i * 4 + 3] = q.z;
+  }
 }
 
 }  // namespace engine

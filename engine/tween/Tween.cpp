@@ -11,6 +11,11 @@ namespace engine {
 #define KELVANA_TWEEN_RESOLVE(result)                                             \
   TweenManager::Hot* h = manager_ ? manager_->Resolve(slot_, generation_) : nullptr; \
   if (!h) return result
+// For questions only: a tween that runs in a pack stays there.
+#define KELVANA_TWEEN_LOOK(result)                                                                        \
+  const TweenManager::Hot* h =                                                                            \
+      manager_ ? static_cast<const TweenManager*>(manager_)->Resolve(slot_, generation_) : nullptr; \
+  if (!h) return result
 
 template <class Self>
 Self TweenControls<Self>::SetEase(Ease ease, float overshoot) const {
@@ -28,13 +33,13 @@ Self TweenControls<Self>::SetLoops(int loops, LoopType type) const {
     Log::Warning("tween: loops of a tween inside a sequence are fixed when it is added");
     return Me();
   }
-  TweenManager::Cold& c = manager_->ColdAt(slot_);
-  c.loops = loops < -1 ? -1 : (loops == 0 ? 1 : loops);
+  TweenManager::Loop& l = manager_->LoopAt(slot_);
+  l.loops = loops < -1 ? -1 : (loops == 0 ? 1 : loops);
   if (type == LoopType::Yoyo)
     h->flags |= TweenManager::kYoyo;
   else
     h->flags &= ~TweenManager::kYoyo;
-  manager_->SetCompletedLoops(slot_, c.completedLoops);
+  manager_->SetCompletedLoops(slot_, l.completedLoops);
   return Me();
 }
 
@@ -171,39 +176,39 @@ void TweenControls<Self>::Kill(bool complete) const {
 
 template <class Self>
 bool TweenControls<Self>::IsActive() const {
-  KELVANA_TWEEN_RESOLVE(false);
+  KELVANA_TWEEN_LOOK(false);
   return true;
 }
 
 template <class Self>
 bool TweenControls<Self>::IsPlaying() const {
-  KELVANA_TWEEN_RESOLVE(false);
+  KELVANA_TWEEN_LOOK(false);
   return (h->flags & (TweenManager::kPlaying | TweenManager::kComplete)) == TweenManager::kPlaying;
 }
 
 template <class Self>
 bool TweenControls<Self>::IsComplete() const {
-  KELVANA_TWEEN_RESOLVE(false);
+  KELVANA_TWEEN_LOOK(false);
   return h->flags & TweenManager::kComplete;
 }
 
 template <class Self>
 int TweenControls<Self>::CompletedLoops() const {
-  KELVANA_TWEEN_RESOLVE(0);
-  return manager_->ColdAt(slot_).completedLoops;
+  KELVANA_TWEEN_LOOK(0);
+  return manager_->CompletedLoopsOf(slot_);
 }
 
 template <class Self>
 float TweenControls<Self>::Duration(bool includeLoops) const {
-  KELVANA_TWEEN_RESOLVE(0.0f);
-  const TweenManager::Cold& c = manager_->ColdAt(slot_);
-  if (!includeLoops) return c.duration;
-  return c.loops < 0 ? -1.0f : c.duration * static_cast<float>(c.loops);
+  KELVANA_TWEEN_LOOK(0.0f);
+  const TweenManager::Loop& l = manager_->LoopAt(slot_);
+  if (!includeLoops) return l.duration;
+  return l.loops < 0 ? -1.0f : l.duration * static_cast<float>(l.loops);
 }
 
 template <class Self>
 int TweenControls<Self>::Id() const {
-  KELVANA_TWEEN_RESOLVE(kNoTweenId);
+  KELVANA_TWEEN_LOOK(kNoTweenId);
   return manager_->ColdAt(slot_).id;
 }
 
@@ -229,7 +234,7 @@ SequenceHandle SequenceHandle::Insert(float time, TweenHandle tween) const {
 
 SequenceHandle SequenceHandle::Append(TweenHandle tween) const {
   const TweenManager::Hot* h = manager_ ? manager_->Resolve(slot_, generation_) : nullptr;
-  return h ? Insert(manager_->ColdAt(slot_).duration, tween) : *this;
+  return h ? Insert(manager_->LoopAt(slot_).duration, tween) : *this;
 }
 
 SequenceHandle SequenceHandle::Join(TweenHandle tween) const {
@@ -240,8 +245,8 @@ SequenceHandle SequenceHandle::Join(TweenHandle tween) const {
 SequenceHandle SequenceHandle::AppendInterval(float seconds) const {
   KELVANA_SEQUENCE_RESOLVE();
   TweenManager::Cold& c = manager_->ColdAt(slot_);
-  c.lastInsert = c.duration;
-  manager_->SetDuration(slot_, c.duration + std::max(seconds, 0.0f));
+  c.lastInsert = manager_->LoopAt(slot_).duration;
+  manager_->SetDuration(slot_, manager_->LoopAt(slot_).duration + std::max(seconds, 0.0f));
   return *this;
 }
 
@@ -254,13 +259,13 @@ SequenceHandle SequenceHandle::PrependInterval(float seconds) const {
     item.end += seconds;
   }
   c.lastInsert = 0;
-  manager_->SetDuration(slot_, c.duration + seconds);
+  manager_->SetDuration(slot_, manager_->LoopAt(slot_).duration + seconds);
   return *this;
 }
 
 SequenceHandle SequenceHandle::AppendCallback(TweenCallback callback) const {
   const TweenManager::Hot* h = manager_ ? manager_->Resolve(slot_, generation_) : nullptr;
-  return h ? InsertCallback(manager_->ColdAt(slot_).duration, std::move(callback)) : *this;
+  return h ? InsertCallback(manager_->LoopAt(slot_).duration, std::move(callback)) : *this;
 }
 
 SequenceHandle SequenceHandle::InsertCallback(float time, TweenCallback callback) const {
@@ -269,7 +274,7 @@ SequenceHandle SequenceHandle::InsertCallback(float time, TweenCallback callback
   TweenManager::Cold& c = manager_->ColdAt(slot_);
   c.items.push_back(TweenManager::SequenceItem{time, time, TweenManager::kNone, std::move(callback)});
   c.lastInsert = time;
-  manager_->SetDuration(slot_, std::max(c.duration, time));
+  manager_->SetDuration(slot_, std::max(manager_->LoopAt(slot_).duration, time));
   return *this;
 }
 

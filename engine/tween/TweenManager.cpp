@@ -63,6 +63,12 @@ constexpr Ease EaseOf(uint32_t kernel) { return static_cast<Ease>(kernel == 0 ? 
 static_assert(kKernelCount <= 256, "a kernel must fit in the top byte of the flags");
 constexpr bool IsSetterKind(Kind k) { return k >= Kind::Setter1 && k <= Kind::Setter4; }
 constexpr bool IsFieldKind(Kind k) { return k >= Kind::Float && k <= Kind::Int; }
+// Kinds that run no game code when written, and so can run from a pack.
+constexpr bool IsPackTransformKind(Kind k) {
+  return k == Kind::LocalMove || k == Kind::LocalMoveAxis || k == Kind::Scale || k == Kind::ScaleAxis ||
+         k == Kind::LocalRotate;
+}
+constexpr bool IsPackKind(Kind k) { return IsFieldKind(k) || IsPackTransformKind(k); }
 constexpr int LanesOf(Kind k) {
   switch (k) {
     case Kind::Setter1:
@@ -114,6 +120,39 @@ inline void StoreField(void* field, const Vector4& v) {
     *static_cast<engine::Vector4*>(field) = v;
 }
 
+// Writes a packed tween's value: `v` holds its lanes, or a rotation's w, x, y, z.
+template <Kind K>
+inline void WritePacked(void* out, const float* v, uint8_t mode) {
+  if constexpr (K == Kind::Float) {
+    *static_cast<float*>(out) = v[0];
+  } else if constexpr (K == Kind::Int) {
+    *static_cast<int*>(out) = RoundToInt(v[0]);
+  } else if constexpr (K == Kind::Vector2) {
+    *static_cast<engine::Vector2*>(out) = engine::Vector2(v[0], v[1]);
+  } else if constexpr (K == Kind::Vector3) {
+    *static_cast<engine::Vector3*>(out) = engine::Vector3(v[0], v[1], v[2]);
+  } else if constexpr (K == Kind::Vector4) {
+    *static_cast<engine::Vector4*>(out) = engine::Vector4(v[0], v[1], v[2], v[3]);
+  } else if constexpr (K == Kind::LocalMove) {
+    static_cast<Transform*>(out)->SetLocalPosition(Vector3(v[0], v[1], v[2]));
+  } else if constexpr (K == Kind::LocalMoveAxis) {
+    Transform* tr = static_cast<Transform*>(out);
+    Vector3 position = tr->LocalPosition();
+    position[mode >> TweenPack::kAxisShift] = v[0];
+    tr->SetLocalPosition(position);
+  } else if constexpr (K == Kind::Scale) {
+    static_cast<Transform*>(out)->SetLocalScale(Vector3(v[0], v[1], v[2]));
+  } else if constexpr (K == Kind::ScaleAxis) {
+    Transform* tr = static_cast<Transform*>(out);
+    Vector3 scale = tr->LocalScale();
+    scale[mode >> TweenPack::kAxisShift] = v[0];
+    tr->SetLocalScale(scale);
+  } else {
+    static_assert(K == Kind::LocalRotate);
+    static_cast<Transform*>(out)->SetLocalRotation(Quaternion(v[0], v[1], v[2], v[3]));
+  }
+}
+
 inline void PrefetchForWrite(const void* p) {
 #if defined(__GNUC__)
   __builtin_prefetch(p, 1);
@@ -135,7 +174,10 @@ float RoundedUpInverse(float duration) {
 }  // namespace
 
 // A manager is made and destroyed on one thread (its World's).
-TweenManager::TweenManager() : previous_(tCurrent) { tCurrent = this; }
+TweenManager::TweenManager() : previous_(tCurrent) {
+  tCurrent = this;
+  packOf_.fill(kNoPack);
+}
 
 TweenManager::~TweenManager() {
   Clear();
@@ -210,11 +252,15 @@ void TweenManager::RefreshKernel(Hot& h) {
 TweenManager::Hot* TweenManager::Resolve(uint32_t slot, uint32_t generation) {
   if (slot >= slotCount_) return nullptr;
   Hot& h = HotAt(slot);
-  return (ColdAt(slot).generation == generation && (h.flags & kAlive)) ? &h : nullptr;
+  if (ColdAt(slot).generation != generation || !(h.flags & kAlive)) return nullptr;
+  Unpack(slot);
+  return &h;
 }
 
 const TweenManager::Hot* TweenManager::Resolve(uint32_t slot, uint32_t generation) const {
-  return const_cast<TweenManager*>(this)->Resolve(slot, generation);
+  if (slot >= slotCount_) return nullptr;
+  const Hot& h = HotAt(slot);
+  return (ColdAt(slot).generation == generation && (h.flags & kAlive)) ? &h : nullptr;
 }
 
 uint32_t TweenManager::Allocate(TweenProperty property) {
@@ -226,8 +272,10 @@ uint32_t TweenManager::Allocate(TweenProperty property) {
     if ((slotCount_ >> kChunkBits) == hotChunks_.size()) {
       hotChunks_.push_back(std::make_unique<Hot[]>(kChunkSize));
       coldChunks_.push_back(std::make_unique<Cold[]>(kChunkSize));
+      loopChunks_.push_back(std::make_unique<Loop[]>(kChunkSize));
       setterChunks_.push_back(std::make_unique<Setter[]>(kChunkSize));
       fields_.resize(fields_.size() + kChunkSize, nullptr);
+      packPlaces_.resize(packPlaces_.size() + kChunkSize);
     }
     slot = slotCount_++;
   }
@@ -235,6 +283,7 @@ uint32_t TweenManager::Allocate(TweenProperty property) {
   h = Hot{};
   h.property = property;
   h.flags = kAlive | kPlaying | kAutoKill | kListed;
+  ColdAt(slot).order = nextOrder_++;
   h.slot = slot;
   active_.push_back(slot);
   activeHot_.push_back(&h);
@@ -243,12 +292,12 @@ uint32_t TweenManager::Allocate(TweenProperty property) {
 
 void TweenManager::SetDuration(uint32_t slot, float duration) {
   duration = std::max(duration, 0.0f);
-  ColdAt(slot).duration = duration;
+  LoopAt(slot).duration = duration;
   HotAt(slot).invDuration = RoundedUpInverse(duration);
 }
 
 void TweenManager::SetCompletedLoops(uint32_t slot, int loops) {
-  ColdAt(slot).completedLoops = loops;
+  LoopAt(slot).completedLoops = loops;
   Hot& h = HotAt(slot);
   if ((h.flags & kYoyo) && (loops & 1))
     h.flags |= kReversed;
@@ -276,9 +325,9 @@ void TweenManager::Release(uint32_t slot) {
   c.onComplete = nullptr;
   c.onStepComplete = nullptr;
   c.onUpdate = nullptr;
-  c.duration = 0;
-  c.loops = 1;
-  c.completedLoops = 0;
+  LoopAt(slot).duration = 0;
+  LoopAt(slot).loops = 1;
+  LoopAt(slot).completedLoops = 0;
   c.end = Vector4(0);
   c.delay = c.delayLeft = 0;
   c.id = kNoTweenId;
@@ -293,6 +342,7 @@ void TweenManager::Release(uint32_t slot) {
 void TweenManager::MarkDead(uint32_t slot) {
   Hot& h = HotAt(slot);
   if (!(h.flags & kAlive)) return;
+  Unpack(slot);  // back into the update list, which lets the slot go
   h.flags &= ~(kAlive | kPlaying);
   Cold& c = ColdAt(slot);
   if (++c.generation == 0) c.generation = 1;
@@ -390,8 +440,8 @@ TweenHandle TweenManager::CreateDelayedCall(float delay, TweenCallback callback,
   SetDuration(slot, delay);
   if (ignoreTimeScale) HotAt(slot).flags |= kIgnoreTimeScale;
   Cold& c = ColdAt(slot);
-  c.items.push_back(SequenceItem{c.duration, c.duration, kNone, std::move(callback)});
-  c.lastInsert = c.duration;
+  c.items.push_back(SequenceItem{LoopAt(slot).duration, LoopAt(slot).duration, kNone, std::move(callback)});
+  c.lastInsert = LoopAt(slot).duration;
   return sequence;
 }
 
@@ -417,15 +467,15 @@ bool TweenManager::InsertIntoSequence(uint32_t sequence, float time, uint32_t ch
   const float start = std::max(time, 0.0f) + cc.delay;
   cc.delay = cc.delayLeft = 0;
   ch.flags &= ~kHasDelay;
-  if (cc.loops < 0) cc.loops = 1;
+  if (LoopAt(child).loops < 0) LoopAt(child).loops = 1;
   ch.flags |= kNested;
   ch.position = 0;
   cc.parent = sequence;
-  const float length = cc.duration * static_cast<float>(cc.loops);
+  const float length = LoopAt(child).duration * static_cast<float>(LoopAt(child).loops);
   Cold& sc = ColdAt(sequence);
   sc.items.push_back(SequenceItem{start, start + length, child, nullptr});
   sc.lastInsert = start;
-  SetDuration(sequence, std::max(sc.duration, start + length));
+  SetDuration(sequence, std::max(LoopAt(sequence).duration, start + length));
   return true;
 }
 
@@ -606,11 +656,18 @@ constexpr auto TweenManager::MakeBatches(std::index_sequence<Kernels...>) {
 
 void TweenManager::Update(float scaledDt, float unscaledDt) {
   static constexpr auto kBatches = MakeBatches(std::make_index_sequence<kKernelCount>());
+  static constexpr auto kPackable = [] {
+    std::array<bool, 256> packable{};
+    for (uint32_t k = 0; k < kKernelCount; ++k) packable[k] = IsPackKind(KindOf(k));
+    return packable;
+  }();
   if (updating_) {
     Log::Error("tween: Update called from inside a tween callback; ignored");
     return;
   }
   updating_ = true;
+  packsRun_ = 0;
+  rejoined_.clear();
   bool ended = false;  // something left the update list
   // Tweens made by callbacks during this loop land past `count` and wait for the next frame.
   const size_t count = active_.size();
@@ -623,6 +680,13 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
         Hot& h = HotAt(slot);
         const uint32_t flags = h.flags;
         if ((flags & kFastMask) == kFastWant) {
+          // A tween that runs with nothing to call and writes no game code moves to a pack, which
+          // updates it below, this update already.
+          if (kPackable[flags >> kKernelShift] && TryPack(slot)) {
+            ended = true;
+            ++i;
+            continue;
+          }
           // The common case: a run of tweens inside a loop, target alive, nothing to call.
           const size_t from = i;
           (this->*kBatches[flags >> kKernelShift])(i, count, scaledDt, unscaledDt);
@@ -647,6 +711,7 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
       ended = true;
     }
   }
+  UpdatePacks(scaledDt, unscaledDt, ended);
   for (size_t k = count; k < active_.size() && !ended; ++k)
     if ((HotAt(active_[k]).flags & (kAlive | kNested)) != kAlive) ended = true;
   updating_ = false;
@@ -658,12 +723,13 @@ void TweenManager::Compact() {
   for (size_t i = 0; i < active_.size(); ++i) {
     const uint32_t slot = active_[i];
     Hot& h = HotAt(slot);
-    if ((h.flags & (kAlive | kNested)) == kAlive) {
+    if ((h.flags & (kAlive | kNested | kPacked)) == kAlive) {
       activeHot_[kept] = &h;
       active_[kept++] = slot;
       continue;
     }
     h.flags &= ~kListed;
+    if (h.flags & kPacked) continue;  // its pack updates it
     if (!(h.flags & kAlive) && !(h.flags & kNested)) Release(slot);
   }
   active_.resize(kept);
@@ -672,13 +738,346 @@ void TweenManager::Compact() {
 
 bool TweenManager::WrapInRun(Hot& h, float& position) {
   if (h.flags & kOnStep) return false;
-  const Cold& c = ColdAt(h.slot);
-  if (c.loops >= 0 && c.completedLoops + 1 >= c.loops) return false;  // the last loop completes
-  const float wrapped = position - c.duration;
+  Loop& l = LoopAt(h.slot);
+  if (l.loops >= 0 && l.completedLoops + 1 >= l.loops) return false;  // the last loop completes
+  const float wrapped = position - l.duration;
   if (!(wrapped >= 0) || !(wrapped * h.invDuration < 1.0f)) return false;
-  SetCompletedLoops(h.slot, c.completedLoops + 1);
+  // SetCompletedLoops without its look-up of the slot.
+  l.completedLoops += 1;
+  if ((h.flags & kYoyo) && (l.completedLoops & 1))
+    h.flags |= kReversed;
+  else
+    h.flags &= ~kReversed;
   position = wrapped;
   return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Packs
+
+bool TweenManager::PackEntryOf(uint32_t slot, TweenPack::Entry& e, uint32_t& key) {
+  Hot& h = HotAt(slot);
+  const uint32_t kernel = h.flags >> kKernelShift;
+  const Kind kind = KindOf(kernel);
+  const Loop& loop = LoopAt(slot);
+  if ((h.flags & kFastMask) != kFastWant || !IsPackKind(kind) || !(loop.duration > 0) || !(h.flags & kHasTarget))
+    return false;
+  void* out = IsFieldKind(kind) ? FieldAt(slot) : static_cast<void*>(TransformOf(h));
+  if (!out) return false;  // the full step ends it
+  // Field tweens pack by kernel. The transform kinds share one pack, so that tweens of one
+  // transform still apply in the order they were made.
+  key = (IsFieldKind(kind) ? kernel : 0u) | ((h.flags & kIgnoreTimeScale) ? 256u : 0u);
+  const uint32_t axis = h.axis > 0 ? static_cast<uint32_t>(h.axis) : 0u;
+  e.slot = slot;
+  e.order = ColdAt(slot).order;
+  e.kernel = static_cast<uint8_t>(kernel);
+  e.mode = static_cast<uint8_t>(((h.flags & kReversed) ? TweenPack::kReversed : 0) |
+                                ((h.flags & kYoyo) ? TweenPack::kYoyo : 0) |
+                                ((h.flags & kOnStep) ? TweenPack::kOnStep : 0) | (axis << TweenPack::kAxisShift));
+  e.target = h.target;
+  e.out = out;
+  e.position = h.position;
+  e.duration = loop.duration;
+  e.inverse = h.invDuration;
+  e.overshoot = h.overshoot;
+  e.loops = loop.loops;
+  e.completed = loop.completedLoops;
+  e.start = h.start;
+  e.end = h.end;
+  return true;
+}
+
+bool TweenManager::TryPack(uint32_t slot) {
+  TweenPack::Entry e;
+  uint32_t key = 0;
+  if (!PackEntryOf(slot, e, key)) return false;
+  uint16_t& index = packOf_[key];
+  if (index == kNoPack) {
+    index = static_cast<uint16_t>(packs_.size());
+    const Kind kind = KindOf(e.kernel);
+    packs_.push_back(std::make_unique<TweenPack>(IsFieldKind(kind) ? LanesOf(kind) : 3));
+    packKernels_.push_back(key);
+  }
+  TweenPack& pack = *packs_[index];
+  const size_t at = pack.Insert(e);
+  // Entries after it moved up one.
+  for (size_t i = at; i < pack.Size(); ++i)
+    if (pack.slot[i] != TweenPack::kNoSlot) packPlaces_[pack.slot[i]] = PackPlace{index, static_cast<uint32_t>(i)};
+  HotAt(slot).flags |= kPacked;
+  return true;
+}
+
+void TweenManager::Unpack(uint32_t slot) {
+  Hot& h = HotAt(slot);
+  if (!(h.flags & kPacked)) return;
+  PackPlace& place = packPlaces_[slot];
+  TweenPack& pack = *packs_[place.pack];
+  const size_t i = place.index;
+  h.position = pack.position[i];
+  LoopAt(slot).completedLoops = pack.completed[i];
+  if (pack.mode[i] & TweenPack::kReversed)
+    h.flags |= kReversed;
+  else
+    h.flags &= ~kReversed;
+  // Left before its pack's turn in this update: it still gets its update, after the packs.
+  if (updating_ && place.pack >= packsRun_) rejoined_.push_back(slot);
+  pack.Remove(i);
+  place = PackPlace{};
+  h.flags &= ~kPacked;
+  if (!(h.flags & kListed)) {
+    h.flags |= kListed;
+    active_.push_back(slot);
+    activeHot_.push_back(&h);
+  }
+}
+
+int TweenManager::CompletedLoopsOf(uint32_t slot) const {
+  if (HotAt(slot).flags & kPacked) {
+    const PackPlace& place = packPlaces_[slot];
+    return packs_[place.pack]->completed[place.index];
+  }
+  return LoopAt(slot).completedLoops;
+}
+
+inline bool TweenManager::WrapInPack(TweenPack& pack, size_t i, float& position) {
+  const uint8_t mode = pack.mode[i];
+  if (mode & TweenPack::kOnStep) return false;
+  const int32_t loops = pack.loops[i];
+  const int32_t completed = pack.completed[i];
+  if (loops >= 0 && completed + 1 >= loops) return false;  // the last loop completes
+  const float duration = pack.duration[i];
+  const float wrapped = position - duration;
+  if (!(wrapped >= 0) || !(wrapped < duration)) return false;
+  pack.completed[i] = completed + 1;
+  if (mode & TweenPack::kYoyo) pack.mode[i] = mode ^ TweenPack::kReversed;
+  position = wrapped;
+  return true;
+}
+
+template <uint32_t Kernel>
+void TweenManager::RunPackInBlocks(TweenPack& pack, size_t first, size_t count, float dt) {
+  constexpr Kind kind = KindOf(Kernel);
+  if constexpr (IsPackKind(kind)) {
+    constexpr Ease ease = EaseOf(Kernel);
+    constexpr size_t kLanes = IsFieldKind(kind) ? static_cast<size_t>(LanesOf(kind)) : 3;
+    constexpr bool kRotation = kind == Kind::LocalRotate;
+    // Blocks small enough for their values to stay in the first-level cache between the loops.
+    constexpr size_t kBlock = 256;
+    float* __restrict const position = pack.position.data();
+    const float* __restrict const duration = pack.duration.data();
+    const float* __restrict const inverse = pack.inverse.data();
+    const uint8_t* __restrict const mode = pack.mode.data();
+    const float* __restrict const overshoot = pack.overshoot.data();
+    const float* __restrict const ends = pack.ends.data();
+    void* const* const out = pack.out.data();
+    const ObjectHandle* const target = pack.target.data();
+    alignas(64) float values[kBlock * kLanes];
+    alignas(64) float rotations[kRotation ? kBlock * 4 : 1];
+    // Targets found alive stay alive until some object goes.
+    const bool check = pack.aliveAt != ObjectTable::Departures();
+    // Runs of one owner's tweens check it once; nothing in here can end an object.
+    ObjectHandle alive{};  // generation 0: matches no owner
+    for (size_t block = first; block < count; block += kBlock) {
+      const size_t n = std::min(kBlock, count - block);
+      float* __restrict const p = position + block;
+      const float* __restrict const d = duration + block;
+      // Time moves on; a loop that ends keeps its old position here and is looked at below.
+      int loopEnds = 0;
+      for (size_t i = 0; i < n; ++i) {
+        const float next = p[i] + dt;
+        const bool end = !(next < d[i]);
+        loopEnds += end;
+        p[i] = end ? p[i] : next;
+      }
+      if (loopEnds) {
+        for (size_t i = 0; i < n; ++i) {
+          float next = p[i] + dt;
+          if (next < d[i]) continue;
+          if (WrapInPack(pack, block + i, next))
+            p[i] = next;
+          else
+            deferred_.push_back(static_cast<uint32_t>(block + i));  // the full step takes it from here
+        }
+      }
+      // The values, with no branches and no calls.
+      const float* __restrict const inv = inverse + block;
+      const uint8_t* __restrict const m = mode + block;
+      const float* __restrict const o = overshoot + block;
+      const float* __restrict const e0 = ends + block * 2 * kLanes;
+      for (size_t i = 0; i < n; ++i) {
+        float t = std::min(p[i] * inv[i], 1.0f);
+        // Backwards: 1 - t, exactly, without a branch.
+        const float back = static_cast<float>(m[i] & TweenPack::kReversed);
+        t = back + t * (1.0f - 2.0f * back);
+        const float e = EvaluateEase(ease, t, o[i]);
+        // mix() as the full step does: exactly the start at 0 and the end at 1.
+        for (size_t l = 0; l < kLanes; ++l)
+          values[i * kLanes + l] = e0[i * 2 * kLanes + l] * (1.0f - e) + e0[i * 2 * kLanes + kLanes + l] * e;
+      }
+      if constexpr (kRotation) QuickEulerBlock(values, rotations, n);  // angles to rotations
+      // The writes, each after its target is known to be alive.
+      for (size_t i = 0; i < n; ++i) {
+        const size_t at = block + i;
+        if constexpr (!IsFieldKind(kind)) {
+          // The transforms are scattered: ask for one a few tweens ahead, at both ends.
+          if (at + 16 < count) {
+            PrefetchForWrite(out[at + 16]);
+            PrefetchForWrite(static_cast<const char*>(out[at + 16]) + sizeof(Transform) - 1);
+          }
+        }
+        if (check && !(target[at] == alive)) {
+          if (!ObjectTable::Resolve(target[at])) {
+            deferred_.push_back(static_cast<uint32_t>(at));
+            continue;
+          }
+          alive = target[at];
+        }
+        const float* v = kRotation ? rotations + i * 4 : values + i * kLanes;
+        WritePacked<kind>(out[at], v, mode[at]);
+      }
+    }
+  } else {
+    (void)pack;
+    (void)first;
+    (void)count;
+    (void)dt;
+  }
+}
+
+template <uint32_t Kernel>
+void TweenManager::RunPackInOneLoop(TweenPack& pack, size_t first, size_t count, float dt) {
+  constexpr Kind kind = KindOf(Kernel);
+  if constexpr (IsPackKind(kind)) {
+    constexpr Ease ease = EaseOf(Kernel);
+    constexpr size_t kLanes = IsFieldKind(kind) ? static_cast<size_t>(LanesOf(kind)) : 3;
+    float* const position = pack.position.data();
+    const float* const duration = pack.duration.data();
+    const float* const inverse = pack.inverse.data();
+    const uint8_t* const mode = pack.mode.data();
+    const float* const overshoot = pack.overshoot.data();
+    const float* const ends = pack.ends.data();
+    void* const* const out = pack.out.data();
+    const ObjectHandle* const target = pack.target.data();
+    // Runs of one owner's tweens check it once; nothing in here can end an object.
+    ObjectHandle alive{};  // generation 0: matches no owner
+    // Targets found alive stay alive until some object goes.
+    const bool check = pack.aliveAt != ObjectTable::Departures();
+    for (size_t i = first; i < count; ++i) {
+      if constexpr (!IsFieldKind(kind)) {
+        // The transforms are scattered: ask for one a few tweens ahead, at both ends.
+        if (i + 16 < count) {
+          PrefetchForWrite(out[i + 16]);
+          PrefetchForWrite(static_cast<const char*>(out[i + 16]) + sizeof(Transform) - 1);
+        }
+      }
+      if (check && !(target[i] == alive)) {
+        if (!ObjectTable::Resolve(target[i])) {
+          deferred_.push_back(static_cast<uint32_t>(i));
+          continue;
+        }
+        alive = target[i];
+      }
+      float p = position[i] + dt;
+      if (!(p < duration[i]) && !WrapInPack(pack, i, p)) {
+        deferred_.push_back(static_cast<uint32_t>(i));
+        continue;
+      }
+      position[i] = p;
+      float t = std::min(p * inverse[i], 1.0f);
+      // Backwards: 1 - t, exactly, without a branch.
+      const float back = static_cast<float>(mode[i] & TweenPack::kReversed);
+      t = back + t * (1.0f - 2.0f * back);
+      const float e = EvaluateEase(ease, t, overshoot[i]);
+      const float* from = ends + i * 2 * kLanes;
+      const float* to = from + kLanes;
+      // mix() as the full step does: exactly the start at 0 and the end at 1.
+      float v[kLanes];
+      for (size_t l = 0; l < kLanes; ++l) v[l] = from[l] * (1.0f - e) + to[l] * e;
+      static_assert(kind != Kind::LocalRotate, "rotations run in blocks");
+      WritePacked<kind>(out[i], v, mode[i]);
+    }
+  } else {
+    (void)pack;
+    (void)first;
+    (void)count;
+    (void)dt;
+  }
+}
+
+template <uint32_t Kernel>
+void TweenManager::RunPack(TweenPack& pack, size_t first, size_t count, float dt) {
+  // One number per tween, or a rotation: the arithmetic takes loops of their own, which the
+  // compiler vectorises. Other values and transforms gain nothing from that and run best in one
+  // loop.
+  constexpr Kind kind = KindOf(Kernel);
+  if constexpr (kind == Kind::Float || kind == Kind::Int || kind == Kind::LocalRotate)
+    RunPackInBlocks<Kernel>(pack, first, count, dt);
+  else
+    RunPackInOneLoop<Kernel>(pack, first, count, dt);
+}
+
+template <size_t... Kernels>
+constexpr auto TweenManager::MakePackRuns(std::index_sequence<Kernels...>) {
+  return std::array<PackRun, sizeof...(Kernels)>{&TweenManager::RunPack<static_cast<uint32_t>(Kernels)>...};
+}
+
+void TweenManager::UpdatePacks(float scaledDt, float unscaledDt, bool& ended) {
+  static constexpr auto kRuns = MakePackRuns(std::make_index_sequence<kKernelCount>());
+  for (size_t k = 0; k < packs_.size(); ++k) {
+    TweenPack& pack = *packs_[k];
+    pack.Compact([this, k](uint32_t slot, size_t index) {
+      packPlaces_[slot] = PackPlace{static_cast<uint32_t>(k), static_cast<uint32_t>(index)};
+    });
+    if (pack.Size() == 0) continue;
+    const uint32_t key = packKernels_[k];
+    const float dt = (key & 256u) ? unscaledDt : scaledDt;
+    deferred_.clear();
+    // Runs of one kernel, each through its own loop.
+    const uint8_t* kernels = pack.kernel.data();
+    const size_t size = pack.Size();
+    for (size_t i = 0; i < size;) {
+      size_t j = i + 1;
+      while (j < size && kernels[j] == kernels[i]) ++j;
+      (this->*kRuns[kernels[i]])(pack, i, j, dt);
+      i = j;
+    }
+    // Those found gone leave below, so the rest are alive now.
+    pack.aliveAt = ObjectTable::Departures();
+    packsRun_ = static_cast<uint32_t>(k + 1);
+    // What the pack could not take further gets the full step, from its position before this
+    // update, in the pack's order. Callbacks of one may end others of this pack: those have left
+    // it by then.
+    if (deferred_.size() > 1) {
+      std::sort(deferred_.begin(), deferred_.end());
+      deferred_.erase(std::unique(deferred_.begin(), deferred_.end()), deferred_.end());
+    }
+    for (const uint32_t i : deferred_) {
+      const uint32_t slot = pack.slot[i];
+      if (slot == TweenPack::kNoSlot) continue;
+      Unpack(slot);
+      Step(slot, dt);
+      // Still running with nothing to call (a loop ended, say): back into its own place.
+      TweenPack::Entry e;
+      uint32_t entryKey = 0;
+      if (pack.slot[i] == TweenPack::kNoSlot && PackEntryOf(slot, e, entryKey) && entryKey == key) {
+        pack.Refill(i, e);
+        packPlaces_[slot] = PackPlace{static_cast<uint32_t>(k), i};
+        HotAt(slot).flags |= kPacked;
+        ended = true;  // the update list lets it go again
+      } else if (!(HotAt(slot).flags & kAlive)) {
+        ended = true;
+      }
+    }
+  }
+  packsRun_ = static_cast<uint32_t>(packs_.size());
+  for (size_t r = 0; r < rejoined_.size(); ++r) {
+    const uint32_t slot = rejoined_[r];
+    const uint32_t flags = HotAt(slot).flags;
+    if ((flags & (kAlive | kNested | kPlaying | kComplete | kPacked)) != (kAlive | kPlaying)) continue;
+    Step(slot, (flags & kIgnoreTimeScale) ? unscaledDt : scaledDt);
+    if (!(HotAt(slot).flags & kAlive)) ended = true;
+  }
+  rejoined_.clear();
 }
 
 void TweenManager::Step(uint32_t slot, float dt) {
@@ -707,30 +1106,30 @@ void TweenManager::StepTweener(uint32_t slot, float dt) {
     MarkDead(slot);
     return;
   }
-  const float duration = c.duration;
+  const float duration = LoopAt(slot).duration;
   float position = h.position + dt;
   int steps = 0;
   bool completed = false;
   if (position >= duration) {
-    int loopsDone = c.completedLoops;
+    int loopsDone = LoopAt(slot).completedLoops;
     if (duration <= 0) {
       // Nothing to play: one loop per update when endless, all of them at once otherwise.
-      if (c.loops < 0) {
+      if (LoopAt(slot).loops < 0) {
         steps = 1;
         ++loopsDone;
       } else {
-        steps = c.loops - loopsDone;
-        loopsDone = c.loops;
+        steps = LoopAt(slot).loops - loopsDone;
+        loopsDone = LoopAt(slot).loops;
         completed = true;
       }
       position = 0;
     } else {
-      while (position >= duration && (c.loops < 0 || loopsDone < c.loops)) {
+      while (position >= duration && (LoopAt(slot).loops < 0 || loopsDone < LoopAt(slot).loops)) {
         position -= duration;
         ++loopsDone;
         ++steps;
       }
-      if (c.loops >= 0 && loopsDone >= c.loops) {
+      if (LoopAt(slot).loops >= 0 && loopsDone >= LoopAt(slot).loops) {
         completed = true;
         position = duration;
       }
@@ -740,7 +1139,7 @@ void TweenManager::StepTweener(uint32_t slot, float dt) {
   h.position = position;
   const bool atLegEnd = completed || duration <= 0;
   if (completed) h.flags |= kComplete;
-  Apply(h, slot, atLegEnd ? c.completedLoops - 1 : c.completedLoops, atLegEnd ? duration : position);
+  Apply(h, slot, atLegEnd ? LoopAt(slot).completedLoops - 1 : LoopAt(slot).completedLoops, atLegEnd ? duration : position);
   if (completed || steps > 0 || (h.flags & kOnUpdate)) Notify(slot, generation, steps, completed);
 }
 
@@ -821,7 +1220,7 @@ Vector3 TweenManager::PathOffset(const Hot& h, const Cold& c, float time) const 
 
 void TweenManager::Apply(Hot& h, uint32_t slot, int leg, float legPosition) {
   const Cold& c = ColdAt(slot);
-  const float duration = c.duration;
+  const float duration = LoopAt(slot).duration;
   const bool reversed = (h.flags & kYoyo) && (leg & 1);
   const float time = reversed ? duration - legPosition : legPosition;
   if (h.flags & kPath) {
@@ -957,8 +1356,7 @@ bool TweenManager::Notify(uint32_t slot, uint32_t generation, int steps, bool co
 
 float TweenManager::SequenceTime(uint32_t slot, int leg, float legPosition) const {
   const Hot& h = HotAt(slot);
-  const Cold& c = ColdAt(slot);
-  const float duration = c.duration;
+  const float duration = LoopAt(slot).duration;
   const bool reversed = (h.flags & kYoyo) && (leg & 1);
   float time = reversed ? duration - legPosition : legPosition;
   if (h.ease != Ease::Linear && duration > 0) time = duration * EvaluateEase(h.ease, time / duration, h.overshoot);
@@ -974,22 +1372,22 @@ void TweenManager::AdvanceSequence(uint32_t slot, float dt) {
     return;
   }
   h.flags |= kStarted;
-  const float duration = c.duration;
+  const float duration = LoopAt(slot).duration;
   float position = h.position + dt;
   int steps = 0;
   bool completed = false;
   for (;;) {
     const bool reachesEnd = position >= duration;
-    const float time = SequenceTime(slot, c.completedLoops, reachesEnd ? duration : position);
+    const float time = SequenceTime(slot, LoopAt(slot).completedLoops, reachesEnd ? duration : position);
     const float from = c.childTime;
     const bool fresh = c.fresh;
     c.childTime = time;
     c.fresh = false;
     if (!SequencePass(slot, from, time, fresh, true)) return;
     if (!reachesEnd) break;
-    SetCompletedLoops(slot, c.completedLoops + 1);
+    SetCompletedLoops(slot, LoopAt(slot).completedLoops + 1);
     ++steps;
-    if (c.loops >= 0 && c.completedLoops >= c.loops) {
+    if (LoopAt(slot).loops >= 0 && LoopAt(slot).completedLoops >= LoopAt(slot).loops) {
       completed = true;
       position = duration;
       break;
@@ -999,7 +1397,7 @@ void TweenManager::AdvanceSequence(uint32_t slot, float dt) {
       RewindSequence(slot);
       if (!Alive(slot, generation)) return;
     }
-    c.childTime = SequenceTime(slot, c.completedLoops, 0);
+    c.childTime = SequenceTime(slot, LoopAt(slot).completedLoops, 0);
     c.fresh = true;
     if (duration <= 0) break;  // an endless empty sequence loops once per update
   }
@@ -1062,17 +1460,17 @@ void TweenManager::GotoNested(uint32_t slot, float time, bool forward, bool fire
   Cold& c = ColdAt(slot);
   if (forward) {
     if (h.flags & kComplete) return;
-    const float current = static_cast<float>(c.completedLoops) * c.duration + h.position;
+    const float current = static_cast<float>(LoopAt(slot).completedLoops) * LoopAt(slot).duration + h.position;
     AdvanceSequence(slot, time == kToTheEnd ? kToTheEnd : std::max(time - current, 0.0f));
     return;
   }
   if (!(h.flags & kStarted)) return;
-  const int loops = std::max(c.loops, 1);
+  const int loops = std::max(LoopAt(slot).loops, 1);
   int leg = 0;
   float legPosition = 0;
-  if (c.duration > 0) {
-    leg = std::min(static_cast<int>(time / c.duration), loops - 1);
-    legPosition = time - static_cast<float>(leg) * c.duration;
+  if (LoopAt(slot).duration > 0) {
+    leg = std::min(static_cast<int>(time / LoopAt(slot).duration), loops - 1);
+    legPosition = time - static_cast<float>(leg) * LoopAt(slot).duration;
   }
   const float from = c.childTime;
   const float to = SequenceTime(slot, leg, legPosition);
@@ -1094,9 +1492,9 @@ void TweenManager::GotoTweener(uint32_t slot, float time, bool forward, bool fir
     MarkDead(slot);
     return;
   }
-  const float duration = c.duration;
-  const int loops = std::max(c.loops, 1);
-  const int before = c.completedLoops;
+  const float duration = LoopAt(slot).duration;
+  const int loops = std::max(LoopAt(slot).loops, 1);
+  const int before = LoopAt(slot).completedLoops;
   const bool wasComplete = h.flags & kComplete;
   const bool complete = time >= duration * static_cast<float>(loops);
   int leg;
@@ -1119,7 +1517,7 @@ void TweenManager::GotoTweener(uint32_t slot, float time, bool forward, bool fir
     if (HotAt(slot).flags & kOnUpdate) Invoke(c.onUpdate);
     return;
   }
-  Notify(slot, generation, std::max(c.completedLoops - before, 0), complete && !wasComplete);
+  Notify(slot, generation, std::max(LoopAt(slot).completedLoops - before, 0), complete && !wasComplete);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1150,7 +1548,7 @@ void TweenManager::RestartSlot(uint32_t slot) {
 
 void TweenManager::CompleteNow(uint32_t slot) {
   Hot& h = HotAt(slot);
-  if (ColdAt(slot).loops < 0 || (h.flags & kComplete)) return;
+  if (LoopAt(slot).loops < 0 || (h.flags & kComplete)) return;
   h.flags &= ~kHasDelay;
   if (h.flags & kSequence)
     AdvanceSequence(slot, kToTheEnd);
@@ -1160,6 +1558,7 @@ void TweenManager::CompleteNow(uint32_t slot) {
 
 void TweenManager::KillSlot(uint32_t slot, bool complete) {
   if (!(HotAt(slot).flags & kAlive)) return;
+  Unpack(slot);
   const uint32_t generation = ColdAt(slot).generation;
   if (complete) {
     CompleteNow(slot);
@@ -1189,12 +1588,20 @@ int TweenManager::KillMatching(bool complete, bool includeNested, Match&& match)
         self(self, child);
     }
   };
-  // Tweens that completion callbacks make while this runs are left alone.
+  // Packed tweens first (nothing packed is a sequence); ending one puts it into the update list,
+  // and tweens that completion callbacks make while this runs are left alone.
+  for (size_t p = 0; p < packs_.size(); ++p) {
+    const size_t size = packs_[p]->Size();
+    for (size_t i = 0; i < size; ++i) {
+      const uint32_t slot = packs_[p]->slot[i];
+      if (slot != TweenPack::kNoSlot && match(slot)) killOne(slot);
+    }
+  }
   const size_t count = active_.size();
   for (size_t i = 0; i < count; ++i) {
     const uint32_t slot = active_[i];
     const uint32_t flags = HotAt(slot).flags;
-    if (!(flags & kAlive) || (flags & kNested)) continue;
+    if (!(flags & kAlive) || (flags & kNested) || (flags & kPacked)) continue;
     if (match(slot))
       killOne(slot);
     else if (includeNested && (flags & kSequence))
@@ -1229,14 +1636,19 @@ int TweenManager::KillAll(bool complete, const int* spareIds, size_t spareCount)
 }
 
 void TweenManager::Clear() {
-  for (uint32_t slot : active_) MarkDead(slot);
+  // Packed tweens first: ending them puts them back into the update list.
+  for (auto& pack : packs_)
+    for (size_t i = 0; i < pack->Size(); ++i)
+      if (pack->slot[i] != TweenPack::kNoSlot) MarkDead(pack->slot[i]);
+  for (size_t i = 0; i < active_.size(); ++i) MarkDead(active_[i]);
   if (!updating_) Compact();  // otherwise the running update lets them go
 }
 
 int TweenManager::ActiveCount() const {
   int count = 0;
   for (uint32_t slot : active_)
-    if ((HotAt(slot).flags & (kAlive | kNested)) == kAlive) ++count;
+    if ((HotAt(slot).flags & (kAlive | kNested | kPacked)) == kAlive) ++count;
+  for (const auto& pack : packs_) count += static_cast<int>(pack->Size() - pack->holes);
   return count;
 }
 
@@ -1254,6 +1666,9 @@ bool TweenManager::IsTweening(const Object* target) const {
   };
   for (uint32_t slot : active_)
     if (!(HotAt(slot).flags & kNested) && visit(visit, slot)) return true;
+  for (const auto& pack : packs_)
+    for (const uint32_t slot : pack->slot)
+      if (slot != TweenPack::kNoSlot && visit(visit, slot)) return true;
   return false;
 }
 

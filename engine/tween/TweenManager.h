@@ -21,7 +21,13 @@
 // - Tweens update in creation order, in runs of one kind and ease through loops of their own.
 //   Field tweens are the cheapest value tweens: no call per update. A setter runs before the next
 //   tween is looked at, so a setter that changes a later tween is honoured in the same update.
+// - Field tweens and local moves, scales and rotations that run with nothing to call move into
+//   packs after their first update (see TweenPack.h); a pack updates after the other tweens of
+//   the frame, its tweens in creation order (one pack holds every such transform tween of a
+//   clock, so two tweens of one transform still apply in the order they were made). Anything
+//   done to a packed tween through its handle takes it out of its pack first.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -32,6 +38,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
 #include "engine/tween/Tween.h"
+#include "engine/tween/TweenPack.h"
 
 namespace engine {
 
@@ -154,6 +161,7 @@ class TweenManager {
     kOnUpdate = 1u << 16,
     kOnStep = 1u << 17,
     kOnComplete = 1u << 18,
+    kPacked = 1u << 19,  // runs in a pack, which holds its position and direction
   };
   // The top byte of the flags names the update kernel of a started tween: what it writes and its
   // ease, so that one compare both admits a tween to the inline path and keeps it in a run of
@@ -190,12 +198,18 @@ class TweenManager {
     TweenCallback callback;
   };
 
-  // Everything else.
-  struct Cold {
+  // What the end of a loop reads, apart from the rest so that the update finds it in a small
+  // dense array.
+  struct Loop {
     float duration = 0;
     int32_t loops = 1;  // -1: endless
     int32_t completedLoops = 0;
+  };
+
+  // Everything else.
+  struct Cold {
     uint32_t generation = 1;
+    uint32_t order = 0;  // when it was made, among the manager's tweens
     Getter getter;
     TweenCallback onComplete;
     TweenCallback onStepComplete;
@@ -218,13 +232,17 @@ class TweenManager {
   Hot& HotAt(uint32_t slot) { return hotChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
   const Hot& HotAt(uint32_t slot) const { return hotChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
   Cold& ColdAt(uint32_t slot) { return coldChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
+  Loop& LoopAt(uint32_t slot) { return loopChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
+  const Loop& LoopAt(uint32_t slot) const { return loopChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
   Setter& SetterAt(uint32_t slot) { return setterChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
   void*& FieldAt(uint32_t slot) { return fields_[slot]; }
   static bool IsField(const Hot& h) { return h.property == TweenProperty::Value && h.form >= ValueForm::Float; }
   const Cold& ColdAt(uint32_t slot) const { return coldChunks_[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
 
-  /// The slot behind a handle, or nullptr when the tween has ended.
+  /// The slot behind a handle, or nullptr when the tween has ended. The tween leaves its pack, so
+  /// that every part of its record can be read and changed.
   Hot* Resolve(uint32_t slot, uint32_t generation);
+  /// The same for reading what a pack never holds (flags other than the direction, loops, ids).
   const Hot* Resolve(uint32_t slot, uint32_t generation) const;
   bool Alive(uint32_t slot, uint32_t generation) const { return Resolve(slot, generation) != nullptr; }
 
@@ -245,6 +263,36 @@ class TweenManager {
   static void RefreshKernel(Hot& h);
   template <class Match>
   int KillMatching(bool complete, bool includeNested, Match&& match);
+
+  // Packs.
+  struct PackPlace {
+    uint32_t pack = kNone;
+    uint32_t index = 0;
+  };
+  /// Moves a tween that runs with nothing to call into the pack of its kernel and clock; false
+  /// when its kernel has no pack form.
+  bool TryPack(uint32_t slot);
+  /// What the pack of a tween would hold, and which pack (`key`); false when it cannot be packed.
+  bool PackEntryOf(uint32_t slot, TweenPack::Entry& e, uint32_t& key);
+  /// Takes a tween out of its pack, back into the update list, its record whole again.
+  void Unpack(uint32_t slot);
+  /// Updates every pack, then gives the tweens that need the full step (a loop end with something
+  /// to hear of it, a target gone) that step.
+  void UpdatePacks(float scaledDt, float unscaledDt, bool& ended);
+  /// Updates entries [first, count) of `pack`, which all have kernel `Kernel`.
+  using PackRun = void (TweenManager::*)(TweenPack& pack, size_t first, size_t count, float dt);
+  template <uint32_t Kernel>
+  void RunPack(TweenPack& pack, size_t first, size_t count, float dt);
+  template <uint32_t Kernel>
+  void RunPackInBlocks(TweenPack& pack, size_t first, size_t count, float dt);
+  template <uint32_t Kernel>
+  void RunPackInOneLoop(TweenPack& pack, size_t first, size_t count, float dt);
+  template <size_t... Kernels>
+  static constexpr auto MakePackRuns(std::index_sequence<Kernels...>);
+  /// Loops done, wherever the count lives now.
+  int CompletedLoopsOf(uint32_t slot) const;
+  /// A loop end inside a pack, when nothing has to hear of it: as WrapInRun.
+  bool WrapInPack(TweenPack& pack, size_t i, float& position);
 
   // Playing.
   using Batch = void (TweenManager::*)(size_t& i, size_t count, float scaledDt, float unscaledDt);
@@ -286,6 +334,7 @@ class TweenManager {
 
   std::vector<std::unique_ptr<Hot[]>> hotChunks_;
   std::vector<std::unique_ptr<Cold[]>> coldChunks_;
+  std::vector<std::unique_ptr<Loop[]>> loopChunks_;
   std::vector<std::unique_ptr<Setter[]>> setterChunks_;  // value tweens' setters, apart and dense
   std::vector<void*> fields_;  // field tweens' storage by slot: flat, one load in the update
   uint32_t slotCount_ = 0;
@@ -294,6 +343,15 @@ class TweenManager {
   std::vector<Hot*> activeHot_;   // the same, as records: the update walks these
   bool updating_ = false;
   std::vector<TweenPathPoint> pathScratch_;
+  std::vector<std::unique_ptr<TweenPack>> packs_;  // in the order they were first needed
+  std::vector<uint32_t> packKernels_;              // each pack's kernel, and its clock in bit 8
+  static constexpr uint16_t kNoPack = 0xFFFF;
+  std::array<uint16_t, 512> packOf_{};  // by kernel, and 256 more for the real-time clock
+  std::vector<PackPlace> packPlaces_;   // by slot
+  std::vector<uint32_t> deferred_;      // tweens a pack hands to the full step this update
+  std::vector<uint32_t> rejoined_;      // tweens taken out of a pack before its turn this update
+  uint32_t packsRun_ = 0;               // packs updated so far in this update
+  uint32_t nextOrder_ = 0;
   TweenManager* previous_ = nullptr;  // the manager that was current on this thread before this one
 };
 

@@ -8,6 +8,8 @@ void CanvasController::OnDragStart() {
   if (!isPlay) StartGame();
 }
 
+void CanvasController::OnBeginDrag(engine::PointerEventData&) { OnDragStart(); }
+
 void CanvasController::StartGame() {
   isPlay = true;
   if (Gameplay* g = Gameplay::Instance()) g->Play();

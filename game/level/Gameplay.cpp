@@ -7,11 +7,14 @@
 #include "engine/core/RunState.h"
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Resources.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "game/finish/FinishController.h"
 #include "game/level/Level.h"
+#include "game/level/LevelBuilder.h"
+#include "game/level/LevelFile.h"
 #include "game/level/LevelManager.h"
 #include "game/runner/ChildController.h"
 #include "game/runner/PlayerController.h"
@@ -120,12 +123,7 @@ void Gameplay::Init() {
       const std::int32_t number = Profile::Level();
       name = LevelName(number, *LevelManager::Levels());
     }
-    const std::string path = "Levels/" + name;
-    if (!engine::Templates::Has(path))
-      throw std::runtime_error("Gameplay: the level '" + name + "' named by the catalogue has no template '" + path + "'");
-    engine::GameObject* root = engine::Templates::Instantiate(path, engine::Json::object(), transform());
-    level = root->GetComponentInChildren<Kelvana::Level>(true);
-    if (!level) throw std::runtime_error("Gameplay: the level template '" + path + "' has no Level component");
+    level = LoadLevel(name);
   } else {
     level = gameObject()->GetComponentInChildren<Kelvana::Level>(true);
     if (!level) throw std::runtime_error("Gameplay: no Level under the gameplay object");
@@ -143,6 +141,30 @@ void Gameplay::Init() {
                  ? finishController->transform()->Position().z - playerController->transform()->Position().z
                  : 0.0f;
   SetCoinsEarned(0);
+}
+
+Kelvana::Level* Gameplay::LoadLevel(const std::string& name) {
+  const std::string path = "Levels/" + name;
+  // A registered template of that name is the level; otherwise the level file.
+  if (engine::Templates::Has(path)) {
+    engine::GameObject* root = engine::Templates::Instantiate(path, engine::Json::object(), transform());
+    Kelvana::Level* level = root->GetComponentInChildren<Kelvana::Level>(true);
+    if (!level) throw std::runtime_error("Gameplay: the level template '" + path + "' has no Level component");
+    return level;
+  }
+  const std::string file = engine::Resources::IsSafeName(path) ? engine::Resources::Resolve(path + ".json") : "";
+  if (file.empty())
+    throw std::runtime_error("Gameplay: the level '" + name + "' named by the catalogue has no template or file '" +
+                             path + "'");
+  const LevelFile data = LevelFile::Load(file);
+  const BuiltLevel built = LevelBuilder::Build(data, transform());
+  engine::GameObject* root = built.root.Get();
+  Kelvana::Level* level = root->GetComponent<Kelvana::Level>();
+  if (!level) level = root->AddComponent<Kelvana::Level>();
+  Tuning::Parse(data.typeTheme, level->typeTheme);
+  Tuning::Parse(data.typeBulletTheme, level->typeBulletTheme);
+  if (built.enemy) level->enemy = built.enemy->transform();
+  return level;
 }
 
 void Gameplay::Play() { ChangeState(State::Play); }

@@ -115,6 +115,9 @@ class Gameplay : public Scene {
   void EnterLose();
   void EnterGoal();
   void WireButtons();
+  /// Builds the level `name` under this object: the registered template "Levels/<name>", or else
+  /// the level file of that name. Throws naming the level when neither exists or the file is bad.
+  Kelvana::Level* LoadLevel(const std::string& name);
   /// The home screen to talk to: the one taken on Play, else the open one, else null.
   HomeUI* CurrentHomeUI();
 

@@ -7,9 +7,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/ObjectPool.h"
-
-class Bullet;
-class BloodParticles;
+#include "game/runner/BloodParticles.h"
+#include "game/runner/Bullet.h"
 
 class BulletPool : public engine::Behaviour {
  public:

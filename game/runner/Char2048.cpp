@@ -212,6 +212,9 @@ void Char2048::ActiveSkin(int active) {
 void Char2048::OnCollisionEnter(const engine::Collision& collision) {
   engine::GameObject* other = collision.gameObject;
   if (!other) return;
+  // Physics runs before a new member's first frame: it already belongs to the running squad.
+  if (!childController)
+    if (PlayerController* p = playerController()) childController = p->childController;
   if (other->CompareTag("Collect2048")) {
     JoinFighter(other);
   } else if (other->CompareTag("2048")) {
@@ -250,6 +253,7 @@ void Char2048::OnTriggerEnter(engine::Collider* other) {
   engine::GameObject* go = other ? other->gameObject() : nullptr;
   if (!go) return;
   PlayerController* p = playerController();
+  if (!childController && p) childController = p->childController;
   const bool fast = p && p->TrackSpeed() == PlayerController::FastSpeed;
   if (fast) {
     if (go->CompareTag("Base")) {

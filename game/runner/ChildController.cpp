@@ -236,7 +236,14 @@ void ChildController::AddChar() {
   if (typeTheme() == TypeTheme::Theme4) {
     go->transform()->SetEulerAngles({0, 180, 0});
     const engine::Vector3 r = go->transform()->EulerAngles();
-    engine::Log::Info("(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.z) + ")");
+    std::string rotation = "(";
+    rotation += std::to_string(r.x);
+    rotation += ", ";
+    rotation += std::to_string(r.y);
+    rotation += ", ";
+    rotation += std::to_string(r.z);
+    rotation += ")";
+    engine::Log::Info(rotation);
     engine::Log::Info("addchar");
   } else {
     go->transform()->SetRotation(engine::math::Identity());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Resources.h"
@@ -25,6 +27,7 @@
 #include "game/finish/FinishController.h"
 #include "game/finish/MergeChild.h"
 #include "game/finish/SlotFinish3.h"
+#include "game/level/DataConfigSO.h"
 #include "game/level/Gameplay.h"
 #include "game/level/Level.h"
 #include "game/level/LevelsCheck.h"
@@ -132,25 +135,89 @@ TEST_F(GameplaySceneTest, HoldsARunnerOnTheLevelsTrackWithTheSquadTheFinishAndTh
   EXPECT_EQ(goals, 1);
 }
 
+// Each bullet theme shows its own skin (child 0, 1, or one star under child 2) with its trail.
 TEST_F(GameplaySceneTest, TheRunStartsOnTheFirstDragAndTheSquadFiresThemedBullets) {
-  Kelvana::Gameplay* gameplay = Open("Run_Straight");
+  const std::vector<std::pair<std::string, int>> cases{{"Run_Straight", 0}, {"Run_Walls", 1}, {"Run_Hills", 2}};
+  for (const auto& [name, skin] : cases) {
+    SCOPED_TRACE(name);
+    world.reset();
+    Application::SetPersistentDataPath(_dir.string());  // a new run, on the same data folder
+    world = std::make_unique<Runtime>();
+    Kelvana::Gameplay* gameplay = Open(name);
+    ASSERT_NE(gameplay, nullptr);
+    PlayerController* runner = gameplay->playerController.Get();
+    const float startZ = runner->transform()->Position().z;
+    gameplay->Play();
+    for (int i = 0; i < 90; ++i) world->Frame(1.0 / 60);
+    EXPECT_GT(runner->transform()->Position().z, startZ + 5);
+    int flying = 0;
+    for (Bullet* b : world->FindObjectsOfType<Bullet>()) {
+      if (!b->fire) continue;
+      ++flying;
+      ASSERT_NE(b->bulletSkin.Get(), nullptr);
+      Transform* shown = b->bulletSkin->transform();
+      EXPECT_EQ(skin == 2 ? shown->Parent() : shown, b->transform()->GetChild(skin));
+      EXPECT_NE(b->trail.Get(), nullptr);
+    }
+    EXPECT_GT(flying, 0);
+    for (const auto& m : runner->childController->listChar2048s) EXPECT_EQ(m->charactorAnim->GetCurrentStateName(), "Run");
+  }
+}
+
+// The canvas is wired: a finger dragging across the screen starts the run and steers the squad.
+TEST_F(GameplaySceneTest, AFingerDragStartsTheRunAndSteersTheSquad) {
+  Kelvana::Gameplay* gameplay = Open("Run_Arrows");
+  ASSERT_NE(gameplay, nullptr);
+  Transform* squad = gameplay->playerController->childController->transform();
+  const float startX = squad->LocalPosition().x;
+  auto& input = world->GetInput();
+  input.SetScreenSize(1080, 1920);
+  input.Queue({InputEvent::Type::TouchDown, {540, 1200}, 0});
+  world->Frame(1.0 / 60);
+  for (int i = 1; i <= 20; ++i) {
+    input.Queue({InputEvent::Type::TouchMove, {540.0f + 8.0f * i, 1200}, 0});
+    world->Frame(1.0 / 60);
+  }
+  EXPECT_EQ(gameplay->CurrentState(), Kelvana::Gameplay::State::Play);
+  EXPECT_EQ(gameplay->playerController->CurrentState(), PlayerController::PlayerState::Run);
+  EXPECT_GT(squad->LocalPosition().x, startX + 0.5f);
+  input.Queue({InputEvent::Type::TouchUp, {700, 1200}, 0});
+  world->Frame(1.0 / 60);
+}
+
+// The arrows level left to itself once started: the speed pads switch the runner to Fast and
+// back, and the squad reaches the goal line.
+TEST_F(GameplaySceneTest, ASquadLeftAloneRunsTheArrowsLevelToTheGoal) {
+  Kelvana::Gameplay* gameplay = Open("Run_Arrows");
   ASSERT_NE(gameplay, nullptr);
   PlayerController* runner = gameplay->playerController.Get();
-  const float startZ = runner->transform()->Position().z;
   gameplay->Play();
-  for (int i = 0; i < 90; ++i) world->Frame(1.0 / 60);
-  EXPECT_GT(runner->transform()->Position().z, startZ + 5);
-  int flying = 0;
-  for (Bullet* b : world->FindObjectsOfType<Bullet>()) {
-    if (!b->fire) continue;
-    ++flying;
-    // Theme 1's skin (child 0) is the one shown, with its trail.
-    ASSERT_NE(b->bulletSkin.Get(), nullptr);
-    EXPECT_EQ(b->bulletSkin->transform(), b->transform()->GetChild(0));
-    EXPECT_NE(b->trail.Get(), nullptr);
+  std::set<PlayerController::PlayerState> seen;
+  for (int i = 0; i < 60 * 40 && gameplay->CurrentState() != Kelvana::Gameplay::State::Goal; ++i) {
+    world->Frame(1.0 / 60);
+    seen.insert(runner->CurrentState());
   }
-  EXPECT_GT(flying, 0);
-  for (const auto& m : runner->childController->listChar2048s) EXPECT_EQ(m->charactorAnim->GetCurrentStateName(), "Run");
+  EXPECT_EQ(gameplay->CurrentState(), Kelvana::Gameplay::State::Goal);
+  EXPECT_TRUE(seen.count(PlayerController::PlayerState::Fast));
+  EXPECT_TRUE(seen.count(PlayerController::PlayerState::Run));
+}
+
+TEST_F(GameplaySceneTest, TheSecondCharacterThemeDressesTheSquadInItsSkinSet) {
+  ASSERT_TRUE(world->LoadSceneImmediate("Gameplay"));
+  Kelvana::Gameplay* gameplay = Kelvana::Gameplay::Instance();
+  auto tuning = std::make_shared<DataConfigSO>(*gameplay->dataConfigSO);
+  tuning->DataConfig.typeThemeChar = TypeThemeChar::Theme2;
+  gameplay->dataConfigSO = tuning;
+  gameplay->isTest = true;
+  gameplay->levelTest = "Run_Walls";
+  for (int i = 0; i < 5; ++i) world->Frame(1.0 / 60);
+  const auto& members = gameplay->playerController->childController->listChar2048s;
+  ASSERT_FALSE(members.empty());
+  for (const auto& m : members) {
+    EXPECT_FALSE(m->skinTheme1->ActiveSelf());
+    EXPECT_TRUE(m->skinTheme2->ActiveSelf());
+    EXPECT_EQ(m->render.Get(), m->renderSkinTheme2.Get());
+  }
 }
 
 TEST(RunLevels, EveryLevelOfTheCataloguePassesTheChecker) {
@@ -168,7 +235,7 @@ TEST_F(GameplaySceneTest, EveryRunLevelBuildsWithItsSquadInTheRunner) {
   for (const std::string& name : kRunLevels) {
     SCOPED_TRACE(name);
     world.reset();
-    Application::SetPersistentDataPath(_dir.string());
+    Application::SetPersistentDataPath(_dir.string());  // a new run, on the same data folder
     world = std::make_unique<Runtime>();
     Kelvana::Gameplay* gameplay = Open(name);
     ASSERT_NE(gameplay, nullptr);
@@ -179,7 +246,7 @@ TEST_F(GameplaySceneTest, EveryRunLevelBuildsWithItsSquadInTheRunner) {
 
 TEST(FighterRig, TheControllerAnswersEveryTriggerTheRulesFire) {
   content::RegisterAll();
-  World world;
+  Runtime world;
   GameObject* go = Templates::Instantiate("Recruit", Json{{"level", 4}});
   auto* animator = go->GetComponentInChildren<Animator>();
   ASSERT_NE(animator, nullptr);

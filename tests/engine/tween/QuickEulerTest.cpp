@@ -35,5 +35,20 @@ TEST(QuickEuler, MatchesMathEuler) {
   }
 }
 
+// Blocks of rotations go four at a time, the rest one by one: both must give QuickEuler's values
+// in w, x, y, z order.
+TEST(QuickEuler, BlocksMatchOneByOne) {
+  constexpr size_t kCount = 7;
+  float degrees[kCount * 3];
+  for (size_t i = 0; i < kCount * 3; ++i) degrees[i] = -700.0f + 97.3f * static_cast<float>(i);
+  float wxyz[kCount * 4];
+  QuickEulerBlock(degrees, wxyz, kCount);
+  for (size_t i = 0; i < kCount; ++i) {
+    const Quaternion q = QuickEuler({degrees[i * 3], degrees[i * 3 + 1], degrees[i * 3 + 2]});
+    const float expected[4] = {q.w, q.x, q.y, q.z};
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(wxyz[i * 4 + k], expected[k], 1e-6f) << i << ", " << k;
+  }
+}
+
 }  // namespace
 }  // namespace engine
