@@ -15,10 +15,10 @@
 #include "app/Commands.h"
 #include "app/OptionChecks.h"
 #include "app/sim/Bot.h"
+#include "app/sim/LevelChoice.h"
 #include "app/sim/Progress.h"
 #include "app/sim/SimRun.h"
 #include "content/Content.h"
-#include "content/gameplay/RunLevels.h"
 
 namespace app {
 namespace {
@@ -173,7 +173,7 @@ void AddSimCommand(CLI::App& cli, int& exitCode) {
     try {
       content::RegisterAll();
       // Templates are shared by every run: a level file's goes in before any run starts.
-      if (!o->setup.file.empty()) content::RegisterRunLevelFile(sim::FileLevelTemplate(o->setup.file), o->setup.file);
+      sim::LevelChoice{o->setup.level, o->setup.file}.Prepare();
       exitCode = seeds ? RunSeeds(*o, *seeds) : RunOne(*o);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "kelvana: %s\n", e.what());

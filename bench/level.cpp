@@ -19,7 +19,7 @@ size_t ThreadCount() { return tAllocations; }
 
 app::sim::SimSetup Walls() {
   app::sim::SimSetup s;
-  s.level = 24;  // Run_Walls: walls, arrows, recruits and money on a hilly track
+  s.level = 4;  // Run_Walls: walls, arrows, recruits and money on a hilly track
   s.frames = 60 * 120;
   return s;
 }

@@ -12,8 +12,8 @@
 #include "app/sim/AllocationCounter.h"
 #include "app/sim/Bot.h"
 #include "app/sim/InputRecorder.h"
+#include "app/sim/LevelChoice.h"
 #include "app/sim/StateHash.h"
-#include "content/gameplay/RunLevels.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
@@ -21,7 +21,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/Runtime.h"
 #include "game/level/Gameplay.h"
-#include "game/level/LevelFile.h"
 #include "game/level/LevelManager.h"
 #include "game/level/RunStats.h"
 #include "game/services/Profile.h"
@@ -38,7 +37,6 @@ namespace {
 constexpr float kWidth = 540, kHeight = 960;
 constexpr double kFrame = 1.0 / 60.0;
 constexpr long kAllocationWindow = 600;
-const std::string kFilePrefix = "@file:";
 
 // A fresh folder for the save file and settings, removed with the run.
 class TemporaryFolder {
@@ -90,10 +88,8 @@ std::string StatesLine(long frame, const Kelvana::Gameplay& g) {
 class Simulation {
  public:
   explicit Simulation(const SimSetup& setup) : setup_(setup) {
-    if (!setup.file.empty()) {
-      Kelvana::LevelFile::Load(setup.file);  // a bad file is reported before the run starts
-      content::RegisterRunLevelFile(FileLevelTemplate(setup.file), setup.file);
-    }
+    choice_.level = setup.level, choice_.file = setup.file;
+    choice_.Prepare();  // a bad file is reported before the run starts
     if (setup.dataDir.empty()) temporary_ = std::make_unique<TemporaryFolder>();
     SessionOptions o;
     o.headless = true;
@@ -135,6 +131,7 @@ class Simulation {
 
  private:
   SimSetup setup_;
+  LevelChoice choice_;
   std::unique_ptr<TemporaryFolder> temporary_;
   std::unique_ptr<Session> session_;
   std::unique_ptr<InputRecorder> recorder_;
@@ -150,21 +147,13 @@ class Simulation {
   int lastGameplayState_ = -1, lastRunnerState_ = -1;
   size_t lastMembers_ = 0;
 
-  bool PlaysGivenLevel() const { return setup_.level > 0 || !setup_.file.empty(); }
+  bool PlaysGivenLevel() const { return choice_.Given(); }
 
   // Sets up each new gameplay scene before its first frame builds the level.
   void Prepare(Kelvana::Gameplay& g) {
     attempt_ = &g;
     attemptEnded_ = false;
-    if (!PlaysGivenLevel()) return;
-    g.isTest = true;
-    if (!setup_.file.empty()) {
-      g.levelTest = kFilePrefix + setup_.file;
-    } else {
-      auto levels = Kelvana::LevelManager::Levels();
-      if (!levels) throw std::runtime_error("the level catalogue did not load (the log above says why)");
-      g.levelTest = Kelvana::Gameplay::LevelName(setup_.level, *levels);
-    }
+    choice_.Apply(g);
   }
 
   // After each frame: false once the run is over.
@@ -182,7 +171,7 @@ class Simulation {
     if (!g->Level()) return true;
     PlayerController* runner = g->playerController.Get();
     if (figures_.level.empty()) {
-      figures_.level = g->isTest ? g->levelTest.substr(g->levelTest.rfind(kFilePrefix) == 0 ? kFilePrefix.size() : 0)
+      figures_.level = g->isTest ? LevelChoice::NameOf(*g)
                                  : Kelvana::Gameplay::LevelName(Kelvana::Profile::Level(), *Kelvana::LevelManager::Levels());
       startZ_ = runner ? runner->transform()->Position().z : 0;
     }
@@ -269,8 +258,6 @@ class Simulation {
 };
 
 }  // namespace
-
-std::string FileLevelTemplate(const std::string& path) { return "Levels/" + kFilePrefix + path; }
 
 RunFigures RunSim(const SimSetup& setup) {
   Simulation sim(setup);

@@ -34,7 +34,4 @@ struct SimSetup {
 /// when the run cannot start (a bad level, file, folder or input script).
 RunFigures RunSim(const SimSetup& setup);
 
-/// The template name under which `--file` levels are played.
-std::string FileLevelTemplate(const std::string& path);
-
 }  // namespace app::sim

@@ -24,7 +24,7 @@ using app::sim::RunSim;
 using app::sim::SimSetup;
 
 // Catalogue numbers of the run levels.
-constexpr int kStraight = 21, kWalls = 24;
+constexpr int kStraight = 1, kWalls = 4;
 
 SimSetup Level(int level, const std::string& bot = "steer") {
   content::RegisterAll();
@@ -124,14 +124,14 @@ TEST_F(SimTest, TheCommandLinePrintsOutcomeAndFiguresAndRefusesBadCombinations) 
                                        " </dev/null",
                                    _dir / "stderr");
   };
-  const auto done = run("--level 21 --frames 3000");
+  const auto done = run("--level 1 --frames 3000");
   EXPECT_EQ(done.exit, 0) << done.err;
   EXPECT_EQ(done.out.rfind("goal reached\n", 0), 0u) << done.out;
   for (const char* figure : {"time: ", "members at goal: ", "merges: ", "deaths: ", "bullets fired: ",
                              "peak bullets in flight: ", "pools: ", "fixed steps: ", "heap allocations", "state hash: "})
     EXPECT_NE(done.out.find(figure), std::string::npos) << figure;
 
-  const auto seeds = run("--level 21 --frames 3000 --seeds 1..2 --jobs 2");
+  const auto seeds = run("--level 1 --frames 3000 --seeds 1..2 --jobs 2");
   EXPECT_EQ(seeds.exit, 0) << seeds.err;
   EXPECT_NE(seeds.out.find("seed 1: goal reached"), std::string::npos) << seeds.out;
   EXPECT_NE(seeds.out.find("summary: seeds 1..2, goal rate 2/2"), std::string::npos) << seeds.out;
@@ -142,6 +142,14 @@ TEST_F(SimTest, TheCommandLinePrintsOutcomeAndFiguresAndRefusesBadCombinations) 
     EXPECT_EQ(r.exit, 2) << bad;
     EXPECT_TRUE(r.out.empty()) << bad;
   }
+
+  // A picture of a chosen level: the level comes instead of a scene, not with one.
+  const std::string shot = testsupport::Quote(KELVANA_KELVANA_EXE) + " shot --size 90x160 --frames 8 --out " +
+                           testsupport::Quote((_dir / "level.png").string());
+  const auto picture = testsupport::RunCommand("env -u DISPLAY " + shot + " --level 4 </dev/null", _dir / "stderr");
+  EXPECT_EQ(picture.exit, 0) << picture.err;
+  EXPECT_TRUE(fs::exists(_dir / "level.png"));
+  EXPECT_EQ(testsupport::RunCommand(shot + " --level 4 --scene Gameplay </dev/null", _dir / "stderr").exit, 2);
 }
 
 }  // namespace
