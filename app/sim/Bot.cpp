@@ -144,7 +144,7 @@ class NoBot : public PlayingBot {
   float Steer(Finger&, Kelvana::Gameplay&) override { return 0; }
 };
 
-// Wanders: a new random place across the track every second.
+// Wanders: a new random drift across the track every second, up to about 3.6 units a second.
 class RandomBot : public PlayingBot {
  public:
   explicit RandomBot(uint32_t seed) : random_(seed) {}
@@ -154,7 +154,7 @@ class RandomBot : public PlayingBot {
   int frames_ = 0;
   float dx_ = 0;
   float Steer(Finger&, Kelvana::Gameplay&) override {
-    if (frames_++ % 60 == 0) dx_ = std::uniform_real_distribution<float>(-12.0f, 12.0f)(random_);
+    if (frames_++ % 60 == 0) dx_ = std::uniform_real_distribution<float>(-3.0f, 3.0f)(random_);
     return dx_;
   }
 };
