@@ -129,7 +129,6 @@ std::string CheckCombination(const SimCommandOptions& o, bool seedsGiven) {
     return "--seeds runs many seeds: --input and --record are for one run";
   if (seedsGiven && !o.setup.dataDir.empty()) return "--seeds runs side by side: they cannot share one --data-dir";
   if (!seedsGiven && o.jobs > 1) return "--jobs needs --seeds";
-  if (o.setup.trace == "contacts") return "--trace contacts is not available yet; use --trace states";
   return "";
 }
 
@@ -147,7 +146,7 @@ void AddSimCommand(CLI::App& cli, int& exitCode) {
       ->check(CLI::IsMember(sim::BotNames()));
   cmd->add_option("--frames", o->setup.frames, "Time limit in frames of 1/60 s (default 36000)")
       ->check(WholeNumber(1, 100'000'000));
-  cmd->add_option("--trace", o->setup.trace, "Print the run's state changes (states) to standard output")
+  cmd->add_option("--trace", o->setup.trace, "Print to standard output the state changes (states: gameplay, runner, squad) or the contacts as they are delivered (contacts: enters and exits)")
       ->check(CLI::IsMember({"contacts", "states"}));
   cmd->add_flag("--log", o->setup.log, "Show the game's log on standard error (default: errors only)");
   cmd->add_flag("--json", o->json, "Print the results as JSON, one object a line");

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -85,6 +86,29 @@ std::string StatesLine(long frame, const Kelvana::Gameplay& g) {
   return line;
 }
 
+// Prints each contact as it is delivered (stays are left out: they repeat every step).
+class ContactTrace : public engine::PhysicsWorld::ContactObserver {
+ public:
+  explicit ContactTrace(const std::function<void(const std::string&)>& out) : out_(out) {}
+  long frame = 0;
+  void OnContact(const char* hook, const engine::Collider& first, const engine::Collider& second) override {
+    if (std::strcmp(hook, "OnTriggerStay") == 0) return;
+    const std::string line = "frame " + std::to_string(frame) + ": " + hook + " " + Describe(first) + " ~ " + Describe(second);
+    if (out_) out_(line);
+    else std::printf("%s\n", line.c_str());
+  }
+
+ private:
+  const std::function<void(const std::string&)>& out_;
+  static std::string Describe(const engine::Collider& c) {
+    const engine::GameObject* go = c.gameObject();
+    const engine::Vector3 p = go->transform()->Position();
+    char at[64];
+    std::snprintf(at, sizeof at, " (%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+    return go->Name() + " [" + go->Tag() + "]" + at;
+  }
+};
+
 class Simulation {
  public:
   explicit Simulation(const SimSetup& setup) : setup_(setup) {
@@ -108,6 +132,13 @@ class Simulation {
     output_ = std::make_unique<RunFinger>(session_->World().GetInput(), recorder_.get());
     finger_ = std::make_unique<Finger>(*output_, kWidth, kHeight);
     figures_.seed = setup.seed;
+    if (setup.trace == "contacts") {
+      contacts_ = std::make_unique<ContactTrace>(setup_.traceOut);
+      session_->World().Physics().SetContactObserver(contacts_.get());
+    }
+  }
+  ~Simulation() {
+    if (contacts_) session_->World().Physics().SetContactObserver(nullptr);
   }
 
   RunFigures Run() {
@@ -117,6 +148,7 @@ class Simulation {
     while (running && session_->FramesRun() < setup_.frames) {
       const long frame = session_->FramesRun() + 1;
       output_->frame = frame;
+      if (contacts_) contacts_->frame = frame;
       if (bot_) bot_->Drive(*finger_);
       allocations_[static_cast<size_t>(frame % (kAllocationWindow + 1))] = ThreadAllocations();
       if (!session_->Step(kFrame)) running = false;
@@ -138,6 +170,7 @@ class Simulation {
   std::unique_ptr<Bot> bot_;
   std::unique_ptr<RunFinger> output_;
   std::unique_ptr<Finger> finger_;
+  std::unique_ptr<ContactTrace> contacts_;
   RunFigures figures_;
   std::array<size_t, kAllocationWindow + 1> allocations_{};
   engine::Ref<Kelvana::Gameplay> attempt_;  // the gameplay scene of the attempt in play

@@ -411,6 +411,7 @@ void PhysicsWorld::DeliverPair(const Event& e) {
   if (!SideLive(e.proxyA) || !SideLive(e.proxyB)) return;
   const Proxy& a = proxies_[e.proxyA];
   const Proxy& b = proxies_[e.proxyB];
+  if (observer_) observer_->OnContact(HookName(static_cast<int>(e.kind)), *a.collider, *b.collider);
   const Solid* solid = e.kind == EventKind::CollisionEnter ? &solids_[pairs_[e.pair].solid] : nullptr;
   DeliverSide(e.kind, a, b, solid, true);
   // The pair has started: the second side hears it unless its own object is gone or inactive

@@ -1,6 +1,7 @@
 // The simulator: a bot that steers round the walls reaches the goal and one that does nothing
 // loses; a seed gives one hash however often and on whichever thread it runs; a recorded run
-// replays to the same hash; the command line explains bad combinations.
+// replays to the same hash; the traces show what happened; the command line explains bad
+// combinations.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -103,6 +104,27 @@ TEST_F(SimTest, ARecordedRunReplaysToTheSameHash) {
   EXPECT_EQ(replayed.hash, recorded.hash);
   EXPECT_EQ(replayed.outcome, recorded.outcome);
   EXPECT_EQ(replayed.frames, recorded.frames);
+}
+
+TEST_F(SimTest, TracesShowTheStateChangesAndTheContactThatCostAMember) {
+  std::vector<std::string> states, contacts;
+  SimSetup setup = Level(kWalls, "none");
+  setup.trace = "states";
+  setup.traceOut = [&states](const std::string& line) { states.push_back(line); };
+  RunSim(setup);
+  ASSERT_GE(states.size(), 3u);
+  EXPECT_NE(states[1].find("gameplay Play, runner Run"), std::string::npos) << states[1];
+  EXPECT_NE(states.back().find("gameplay Lose"), std::string::npos) << states.back();
+
+  setup.trace = "contacts";
+  setup.traceOut = [&contacts](const std::string& line) { contacts.push_back(line); };
+  RunSim(setup);
+  bool wall = false;
+  for (const std::string& line : contacts) {
+    EXPECT_EQ(line.find("OnTriggerStay"), std::string::npos) << line;
+    wall = wall || (line.find("OnTriggerEnter") != std::string::npos && line.find("[Base]") != std::string::npos);
+  }
+  EXPECT_TRUE(wall);
 }
 
 TEST_F(SimTest, ABrokenLevelFileIsNamedBeforeTheRunStarts) {
