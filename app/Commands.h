@@ -11,6 +11,7 @@ void AddShotCommand(CLI::App& cli, int& exitCode);
 void AddSaveCommand(CLI::App& cli, int& exitCode);
 void AddLevelsCommand(CLI::App& cli, int& exitCode);
 void AddUiCommand(CLI::App& cli, int& exitCode);
+void AddSimCommand(CLI::App& cli, int& exitCode);
 
 /// Runs the game in a window with default options (no sub-command given).
 int RunDefault();

@@ -9,9 +9,11 @@
 #include "app/Commands.h"
 #include "app/OptionChecks.h"
 #include "app/Session.h"
+#include "app/sim/LevelChoice.h"
 #include "content/showcase/Showcase.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
+#include "game/level/Gameplay.h"
 
 namespace app {
 namespace {
@@ -25,6 +27,7 @@ struct ShotOptions {
   std::string dataDir;
   std::string inputFile;
   int samples = 4;
+  int level = 0;  // catalogue level to show instead of the profile's; 0: none
 };
 
 int RunShot(const ShotOptions& o) {
@@ -46,12 +49,19 @@ int RunShot(const ShotOptions& o) {
   so.dataDir = o.dataDir;
   so.inputFile = o.inputFile;
   Session session(so);
+  const sim::LevelChoice level{o.level, {}};
+  engine::Ref<Kelvana::Gameplay> chosen;
   // Made inside the run, and gone before it.
   engine::Renderer renderer;
   // Only the last frame is drawn; the ones before it only run the game.
   for (long f = 1; f <= o.frames; ++f) {
     if (f == o.frames) session.World().SetRenderer(&renderer);
     if (!session.Step(1.0 / 60.0)) break;
+    // The gameplay scene is told which level to build before its first frame.
+    if (Kelvana::Gameplay* g = Kelvana::Gameplay::Instance(); g && g != chosen.Get()) {
+      chosen = g;
+      level.Apply(*g);
+    }
   }
   if (session.FirstSceneState() == FirstScene::Unreachable) {
     std::fprintf(stderr, "kelvana: %s; nothing was drawn\n", session.FirstSceneProblem().c_str());
@@ -78,7 +88,10 @@ void AddShotCommand(CLI::App& cli, int& exitCode) {
   cmd->add_option("--size", o->size, "Image size WxH, each side at most 8192 (default 1080x1920)")->check(SizeText(kMaxSide));
   cmd->add_option("--frames", o->frames, "Frames to run; the last one is drawn (default 30)")
       ->check(WholeNumber(1, std::numeric_limits<long>::max()));
-  cmd->add_option("--scene", o->scene, "Scene asset to open (default: the boot scene)")->check(SceneAsset());
+  auto* scene = cmd->add_option("--scene", o->scene, "Scene asset to open (default: the boot scene)")->check(SceneAsset());
+  cmd->add_option("--level", o->level, "Show this level of the catalogue (from 1) instead of the profile's")
+      ->check(WholeNumber(1, std::numeric_limits<int32_t>::max()))
+      ->excludes(scene);
   cmd->add_option("--seed", o->seed, "Seed of the run's random numbers (default 1)")
       ->check(WholeNumber(0, std::numeric_limits<uint32_t>::max()));
   cmd->add_option("--data-dir", o->dataDir, "Folder for the save file and settings (default $XDG_DATA_HOME/kelvana)");

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   app::AddSaveCommand(cli, exitCode);
   app::AddLevelsCommand(cli, exitCode);
   app::AddUiCommand(cli, exitCode);
+  app::AddSimCommand(cli, exitCode);
   try {
     cli.parse(argc, argv);
     if (cli.get_subcommands().empty()) return app::RunDefault();

@@ -82,9 +82,7 @@ void JoinRunningSquad(Transform* levelSquad) {
   GameObject::Destroy(levelSquad->gameObject());
 }
 
-GameObject* BuildRunLevel(const std::string& name, Transform* parent) {
-  const std::string file = Resources::Resolve("Levels/" + name);
-  if (file.empty()) throw std::runtime_error("the level file \"Levels/" + name + "\" is missing from '" + Resources::Root() + "'");
+GameObject* BuildRunLevelFile(const std::string& file, Transform* parent) {
   const Kelvana::LevelFile level = Kelvana::LevelFile::Load(file);
   const Kelvana::BuiltLevel built = Kelvana::LevelBuilder::Build(level, parent);
   GameObject* root = built.root.Get();
@@ -104,7 +102,18 @@ GameObject* BuildRunLevel(const std::string& name, Transform* parent) {
   return root;
 }
 
+GameObject* BuildRunLevel(const std::string& name, Transform* parent) {
+  const std::string file = Resources::Resolve("Levels/" + name);
+  if (file.empty()) throw std::runtime_error("the level file \"Levels/" + name + "\" is missing from '" + Resources::Root() + "'");
+  return BuildRunLevelFile(file, parent);
+}
+
 }  // namespace
+
+void RegisterRunLevelFile(const std::string& templateName, const std::string& path) {
+  if (Templates::Has(templateName)) return;
+  Templates::Register(templateName, [path](const Json&, Transform* parent) { return BuildRunLevelFile(path, parent); });
+}
 
 void RegisterRunLevel(const std::string& name) {
   const std::string templateName = "Levels/" + name;

@@ -16,4 +16,8 @@ void RegisterRunLevels();
 /// Registers the template "Levels/<name>".
 void RegisterRunLevel(const std::string& name);
 
+/// Registers the template `templateName` that builds the level file at `path` (any folder), for
+/// tools that play a level from outside the assets. Register before any run uses it.
+void RegisterRunLevelFile(const std::string& templateName, const std::string& path);
+
 }  // namespace content

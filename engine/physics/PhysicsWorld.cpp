@@ -450,6 +450,7 @@ void PhysicsWorld::DeliverPair(const Event& e) {
   if (!SideLive(e.proxyA) || !SideLive(e.proxyB)) return;
   const Proxy& a = proxies_[e.proxyA];
   const Proxy& b = proxies_[e.proxyB];
+  if (observer_) observer_->OnContact(HookName(static_cast<int>(e.kind)), *a.collider, *b.collider);
   const Solid* solid = e.kind == EventKind::CollisionEnter ? &solids_[pairs_[e.pair].solid] : nullptr;
   const uint64_t before = ObjectTable::Changes();
   verifiedAt_ = before;  // both sides were just found live

@@ -58,6 +58,15 @@ class PhysicsWorld {
   /// Steps simulated so far.
   uint64_t StepCount() const { return step_; }
 
+  /// Hears every pair about to be delivered (tools that trace a run); `hook` is the message's
+  /// name ("OnTriggerEnter", ...). Set it to null to stop; the caller keeps it alive meanwhile.
+  class ContactObserver {
+   public:
+    virtual ~ContactObserver() = default;
+    virtual void OnContact(const char* hook, const Collider& first, const Collider& second) = 0;
+  };
+  void SetContactObserver(ContactObserver* observer) { observer_ = observer; }
+
   // Switches.
   bool AutoSimulation() const { return autoSimulation_; }
   void SetAutoSimulation(bool on) { autoSimulation_ = on; }
@@ -164,6 +173,7 @@ class PhysicsWorld {
   std::vector<std::pair<const GameObject*, Rigidbody*>> bodyMap_;
   size_t bodyMapCount_ = 0;
   uint64_t step_ = 0;
+  ContactObserver* observer_ = nullptr;
   bool running_ = false;
 };
 

@@ -17,10 +17,11 @@ Rect RectTransform::ParentRect() const {
   return {{0, 0}, {0, 0}};
 }
 
-Rect RectTransform::GetRect() const {
+Rect RectTransform::GetRect() const { return RectIn(ParentRect()); }
+
+Rect RectTransform::RectIn(const Rect& parentRect) const {
   if (auto* canvas = gameObject()->GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) return ParentRect();
-  const Rect pr = ParentRect();
-  const Vector2 ps = pr.Size();
+  const Vector2 ps = parentRect.Size();
   const Vector2 size = ps * (anchorMax - anchorMin) + sizeDelta;
   return {-size * pivot, size * (Vector2(1) - pivot)};
 }
@@ -30,8 +31,10 @@ Vector2 RectTransform::AnchorReference() const {
   return pr.min + glm::mix(anchorMin, anchorMax, pivot) * pr.Size();
 }
 
-void RectTransform::SyncAnchors() {
-  const Vector2 ref = AnchorReference();
+void RectTransform::SyncAnchors() { SyncAnchorsTo(ParentRect()); }
+
+void RectTransform::SyncAnchorsTo(const Rect& pr) {
+  const Vector2 ref = pr.min + glm::mix(anchorMin, anchorMax, pivot) * pr.Size();
   if (synced_ && ref != syncedReference_) {
     const Vector3 lp = transform()->LocalPosition();
     const Vector2 shift = ref - syncedReference_;
@@ -42,8 +45,28 @@ void RectTransform::SyncAnchors() {
 }
 
 void RectTransform::SyncTree(Transform* root) {
-  if (auto* rt = root->gameObject()->GetComponent<RectTransform>()) rt->SyncAnchors();
-  for (Transform* child : root->Children()) SyncTree(child);
+  auto* rt = root->gameObject()->GetComponent<RectTransform>();
+  if (!rt) {
+    for (Transform* child : root->Children()) SyncTree(child);
+    return;
+  }
+  const Rect pr = rt->ParentRect();
+  rt->SyncAnchorsTo(pr);
+  const Rect own = rt->RectIn(pr);
+  for (Transform* child : root->Children()) SyncBelow(child, own);
+}
+
+void RectTransform::SyncBelow(Transform* node, const Rect& parentRect) {
+  // The walk stops at an object that is not laid out (the 3D world below a scene's canvas): a rect
+  // under it lies in an empty parent rect whose reference never moves, and the root canvases
+  // down there are synced as roots of their own.
+  auto* rt = node->gameObject()->GetComponent<RectTransform>();
+  if (!rt) return;
+  const auto* canvas = node->gameObject()->GetComponent<Canvas>();
+  const Rect offered = canvas && canvas->IsRootCanvas() ? rt->ParentRect() : parentRect;
+  rt->SyncAnchorsTo(offered);
+  const Rect own = rt->RectIn(offered);
+  for (Transform* child : node->Children()) SyncBelow(child, own);
 }
 
 Vector2 RectTransform::AnchoredPosition() const {

@@ -57,6 +57,13 @@ class RectTransform : public Component {
   void Awake() override { SyncAnchors(); }
 
  private:
+  // The tree walk hands each child its parent's rect, computed once, instead of every node
+  // climbing to the root again (the layout runs every frame).
+  static void SyncBelow(Transform* node, const Rect& parentRect);
+  /// The rect in a parent offering `parentRect` (a root canvas ignores it and covers the screen).
+  Rect RectIn(const Rect& parentRect) const;
+  void SyncAnchorsTo(const Rect& parentRect);
+
   Vector2 syncedReference_{0, 0};
   bool synced_ = false;
 };

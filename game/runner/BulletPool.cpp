@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RunState.h"
 #include "engine/core/Templates.h"
+#include "game/level/RunStats.h"
 #include "game/runner/BloodParticles.h"
 #include "game/runner/Bullet.h"
 
@@ -59,6 +60,7 @@ engine::ObjectPool<Bullet>& BulletPool::bulletPool() { return *_bulletPool; }
 engine::ObjectPool<BloodParticles>& BulletPool::bloodPool() { return *_bloodPool; }
 
 Bullet* BulletPool::CreatePooledObject() {
+  ++Kelvana::RunStats::Current().bulletsMade;
   Bullet* b = Build<Bullet>(prefab, transform());
   b->SetPool(this);
   b->Init();

@@ -17,6 +17,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/finish/MergeChild.h"
 #include "game/level/Gameplay.h"
+#include "game/level/RunStats.h"
 #include "game/runner/Bullet.h"
 #include "game/runner/BulletPool.h"
 #include "game/runner/ChildController.h"
@@ -146,6 +147,7 @@ void Char2048::Launch(engine::Transform* point, bool rear, Type shotType) {
   BulletPool* pool = bulletPoolInstance();
   if (!pool || !point) return;
   Bullet* bullet = pool->bulletPool().Get();
+  ++Kelvana::RunStats::Current().bulletsFired;
   bullet->Init();
   engine::Vector3 start = point->Position();
   if (rear) start -= engine::Vector3{0, 0, 0.5f};
@@ -160,6 +162,7 @@ void Char2048::Dead(TypeDead typeDead) {
   bool wasMember = false;
   ChildController* squad = childController.Get();
   if (squad) wasMember = squad->Remove(this);
+  if (wasMember) ++(typeDead == TypeDead::Drop ? Kelvana::RunStats::Current().deathsDrop : Kelvana::RunStats::Current().deathsNormal);
   if (typeDead == TypeDead::Normal) {
     gameObject()->SetActive(false);
   } else {

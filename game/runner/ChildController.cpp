@@ -16,6 +16,7 @@
 #include "game/finish/SlotFinish3.h"
 #include "game/finish/TeammateController.h"
 #include "game/level/Gameplay.h"
+#include "game/level/RunStats.h"
 #include "game/runner/Char2048.h"
 #include "game/runner/PlayerController.h"
 #include "game/services/Profile.h"
@@ -99,6 +100,7 @@ void ChildController::Merge(Char2048* c1, Char2048* c2) {
   if (!c1 || !c2) return;
   const std::int32_t maxLevel = Tuning::MaxLevel(Gameplay::dataConfig());
   if (c1->currentLevel >= maxLevel || c2->currentLevel >= maxLevel || c1->currentLevel != c2->currentLevel) return;
+  ++Kelvana::RunStats::Current().merges;
   c1->canMerge = false;
   c2->canMerge = false;
   const float x1 = LocalX(c1);

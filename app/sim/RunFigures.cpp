@@ -1,0 +1,89 @@
+#include "app/sim/RunFigures.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <numeric>
+
+#include "engine/core/Templates.h"
+
+namespace app::sim {
+
+const char* ToString(RunFigures::Outcome outcome) {
+  switch (outcome) {
+    case RunFigures::Outcome::GoalReached: return "goal";
+    case RunFigures::Outcome::Won: return "won";
+    case RunFigures::Outcome::Lost: return "lost";
+    case RunFigures::Outcome::TimedOut: return "timeout";
+  }
+  return "timeout";
+}
+
+std::string HashText(uint64_t hash) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016" PRIx64, hash);
+  return text;
+}
+
+int64_t RunFigures::Strength() const { return std::accumulate(levelsAtGoal.begin(), levelsAtGoal.end(), int64_t{0}); }
+
+std::string RunFigures::OutcomeLine() const {
+  char text[96];
+  switch (outcome) {
+    case Outcome::GoalReached: return "goal reached";
+    case Outcome::Won: return "won";
+    case Outcome::Lost: std::snprintf(text, sizeof text, "lost at distance %.1f", distance); return text;
+    case Outcome::TimedOut: std::snprintf(text, sizeof text, "timed out after %ld frames", frames); return text;
+  }
+  return "timed out";
+}
+
+std::string RunFigures::Text() const {
+  std::string members;
+  for (int lv : levelsAtGoal) members += (members.empty() ? "" : " ") + std::to_string(lv);
+  char buf[1024];
+  std::snprintf(buf, sizeof buf,
+                "%s\n"
+                "level: %s\n"
+                "seed: %u\n"
+                "time: %.2f s (%ld frames, %.0fx real time)\n"
+                "members at goal: %zu [%s]\n"
+                "merges: %" PRId64 "\n"
+                "deaths: %" PRId64 " fell off, %" PRId64 " hit an obstacle\n"
+                "bullets fired: %" PRId64 "\n"
+                "peak bullets in flight: %" PRId64 "\n"
+                "pools: %" PRId64 " bullets (%" PRId64 " idle), %" PRId64 " hit effects idle\n"
+                "fixed steps: %" PRIu64 "\n",
+                OutcomeLine().c_str(), level.c_str(), seed, seconds, frames,
+                realSeconds > 0 ? static_cast<double>(frames) / 60.0 / realSeconds : 0.0, levelsAtGoal.size(), members.c_str(),
+                merges, deathsDrop, deathsNormal, bulletsFired, peakInFlight, bulletPool, bulletsIdle, effectsIdle,
+                fixedSteps);
+  std::string out = buf;
+  if (runs > 1) out += "levels played: " + std::to_string(runs) + "\n";
+  out += "heap allocations in the last 600 frames: " +
+         (allocationsLast600 ? std::to_string(*allocationsLast600) : std::string("not counted in this binary")) + "\n";
+  out += "state hash: " + HashText(hash) + "\n";
+  return out;
+}
+
+std::string RunFigures::Json() const {
+  engine::Json j = engine::Json::object();
+  j["outcome"] = ToString(outcome);
+  j["level"] = level;
+  j["seed"] = seed;
+  j["distance"] = distance;
+  j["frames"] = frames;
+  j["seconds"] = seconds;
+  j["levelsAtGoal"] = levelsAtGoal;
+  j["merges"] = merges;
+  j["deaths"] = {{"drop", deathsDrop}, {"normal", deathsNormal}};
+  j["bulletsFired"] = bulletsFired;
+  j["peakInFlight"] = peakInFlight;
+  j["pools"] = {{"bullets", bulletPool}, {"bulletsIdle", bulletsIdle}, {"effectsIdle", effectsIdle}};
+  j["fixedSteps"] = fixedSteps;
+  j["allocationsLast600"] = allocationsLast600 ? engine::Json(*allocationsLast600) : engine::Json(nullptr);
+  j["runs"] = runs;
+  j["hash"] = HashText(hash);
+  return j.dump();
+}
+
+}  // namespace app::sim
