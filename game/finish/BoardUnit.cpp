@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tweens.h"
+#include "game/finish/DeathEffect.h"
 #include "game/finish/FinishTargeting.h"
 #include "game/finish/MergeChild.h"
 #include "game/finish/SlotFinish3.h"
@@ -199,13 +200,7 @@ bool BoardUnit::TakeEnemyHit(engine::Collider* other) {
 
 void BoardUnit::Die() {
   if (!gameObject()->ActiveSelf()) return;  // died already
-  if (!vfxDeath.empty()) {
-    Gameplay* g = Gameplay::Instance();
-    engine::GameObject* eff =
-        engine::Templates::Instantiate(vfxDeath, engine::Json::object(), g ? g->transform() : nullptr);
-    eff->transform()->SetPosition(transform()->Position());
-    eff->transform()->SetRotation(engine::math::Identity());
-  }
+  finish::SpawnDeathEffect(vfxDeath, transform()->Position());
   gameObject()->SetActive(false);
   LeaveBoard();
 }

@@ -8,6 +8,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "game/finish/CharFinish1.h"
+#include "game/finish/DeathEffect.h"
 #include "game/finish/FinishController.h"
 #include "game/finish/FinishTargeting.h"
 #include "game/finish/MergeChild.h"
@@ -137,13 +138,7 @@ void EnemyController::OnTriggerStay(engine::Collider* other) { Engage(other); }
 
 void EnemyController::DeathCheck() {
   if (!enemyAnim || enemyAnim->currentHealth > 0 || !gameObject()->ActiveSelf()) return;
-  if (!vfxDeath.empty()) {
-    Gameplay* g = Gameplay::Instance();
-    engine::GameObject* eff =
-        engine::Templates::Instantiate(vfxDeath, engine::Json::object(), g ? g->transform() : nullptr);
-    eff->transform()->SetPosition(transform()->Position());
-    eff->transform()->SetRotation(engine::math::Identity());
-  }
+  finish::SpawnDeathEffect(vfxDeath, transform()->Position());
   gameObject()->SetActive(false);
   if (Kelvana::Level* level = Kelvana::Level::Instance()) {
     auto& list = level->listEnemy;
