@@ -8,6 +8,7 @@
 #include "content/finish/FinishArea.h"
 #include "content/gameplay/DragStartRelay.h"
 #include "content/gameplay/RunLevels.h"
+#include "content/screens/ScreenWidgets.h"
 #include "content/track/TrackObjects.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -95,7 +96,15 @@ PlayerController* BuildRunner(Transform* parent) {
   return runner;
 }
 
-FixedTouchField* BuildCanvas(Transform* parent) {
+/// A round corner button with an icon, above the steering panel.
+engine::Button* CornerButton(const char* name, Transform* parent, engine::Vector2 pos, const char* icon) {
+  namespace ui = content::screens;
+  Image* disc = ui::Panel(name, parent, {1, 1}, {120, 120}, pos, ui::palette::kPanel, Image::Shape::Circle, 60, true);
+  ui::Icon("Icon", disc->transform(), {0.5f, 0.5f}, 72, {0, 0}, icon);
+  return disc->gameObject()->AddComponent<engine::Button>();
+}
+
+FixedTouchField* BuildCanvas(Transform* parent, Kelvana::Gameplay* gameplay) {
   GameObject* canvasGo = GameObject::Create("GameplayCanvas", parent);
   canvasGo->AddComponent<RectTransform>()->Stretch();
   auto* canvas = canvasGo->AddComponent<Canvas>();
@@ -107,7 +116,11 @@ FixedTouchField* BuildCanvas(Transform* parent) {
   panel->AddComponent<Image>()->color = {1, 1, 1, 0};  // invisible, but it takes the finger
   panel->AddComponent<Kelvana::CanvasController>();
   panel->AddComponent<DragStartRelay>();
-  return panel->AddComponent<FixedTouchField>();
+  auto* field = panel->AddComponent<FixedTouchField>();
+  // Later siblings take presses first, so these sit over the panel in the free top-right corner.
+  gameplay->settingButton = CornerButton("SettingButton", canvasGo->transform(), {-90, -240}, "gear");
+  gameplay->giftCodeButton = CornerButton("GiftCodeButton", canvasGo->transform(), {-90, -380}, "gift");
+  return field;
 }
 
 void BuildGameplay() {
@@ -132,7 +145,7 @@ void BuildGameplay() {
   pool->prefabEff = "HitEffect";
 
   gameplay->playerController = BuildRunner(go->transform());
-  gameplay->touchField = BuildCanvas(go->transform());
+  gameplay->touchField = BuildCanvas(go->transform(), gameplay);
 }
 
 }  // namespace

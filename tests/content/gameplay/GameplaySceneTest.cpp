@@ -40,6 +40,7 @@
 #include "game/runner/PlayerController.h"
 #include "game/services/Profile.h"
 #include "game/shell/Singleton.h"
+#include "game/shell/SceneManager.h"
 
 namespace {
 
@@ -183,6 +184,31 @@ TEST_F(GameplaySceneTest, AFingerDragStartsTheRunAndSteersTheSquad) {
   EXPECT_GT(squad->LocalPosition().x, startX + 0.5f);
   input.Queue({InputEvent::Type::TouchUp, {700, 1200}, 0});
   world->Frame(1.0 / 60);
+}
+
+// The corner buttons over the steering panel open their popups, and a press there does not
+// start the run.
+TEST_F(GameplaySceneTest, TheCornerButtonsOpenTheSettingsAndGiftCodePopups) {
+  Kelvana::Gameplay* gameplay = Open("Run_Arrows");
+  ASSERT_NE(gameplay, nullptr);
+  auto& input = world->GetInput();
+  input.SetScreenSize(1080, 1920);
+  struct Case {
+    engine::Vector2 at;  // the button's centre: lower-left origin, y up
+    Kelvana::SceneID popup;
+  };
+  for (const Case& c : {Case{{990, 1920 - 240}, Kelvana::SceneID::SettingUI}, Case{{990, 1920 - 380}, Kelvana::SceneID::GiftCodeUI}}) {
+    input.Queue({InputEvent::Type::MouseDown, c.at});
+    world->Frame(1.0 / 60);
+    input.Queue({InputEvent::Type::MouseUp, c.at});
+    for (int i = 0; i < 90; ++i) world->Frame(1.0 / 60);
+    const auto popups = Kelvana::SceneManager::Instance()->VisiblePopups();
+    ASSERT_FALSE(popups.empty());
+    EXPECT_EQ(popups.back()->ID(), c.popup);
+    Kelvana::SceneManager::ClosePopup();
+    for (int i = 0; i < 90; ++i) world->Frame(1.0 / 60);
+  }
+  EXPECT_NE(gameplay->CurrentState(), Kelvana::Gameplay::State::Play);
 }
 
 // The arrows level left to itself once started: the speed pads switch the runner to Fast and
