@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "content/crowddemo/CrowdDemo.h"
+#include "content/finish/BoardTemplates.h"
 #include "content/gameplay/GameplayScene.h"
 #include "content/level/LevelContent.h"
 #include "content/popups/PopupsContent.h"
@@ -27,6 +28,7 @@ void RegisterAll() {
     RegisterShowcase();
     RegisterLevelContent();
     RegisterGameplay();
+    RegisterBoardTemplates();
     RegisterCrowdDemo();
   });
   // The sound clips are each run's own.

@@ -194,8 +194,9 @@ class Simulation {
     Kelvana::Gameplay* g = Kelvana::Gameplay::Instance();
     if (!g) return true;
     if (attempt_.Get() != g) {
-      // A reload after the win or lose screen: that level has been played.
-      if (attempt_ && attemptEnded_ && ++levelsPlayed_ >= setup_.runs) return false;
+      // A reload after the win or lose screen: that level has been played. The ended attempt's
+      // scene is already gone by then, so its end is remembered by the flag, not the scene.
+      if (attemptEnded_ && ++levelsPlayed_ >= setup_.runs) return false;
       if (attempt_ && !attemptEnded_ && !PlaysGivenLevel()) { /* the attempt was restarted */ }
       Prepare(*g);
       figures_.level.clear();

@@ -80,8 +80,8 @@ PlayerController* BuildRunner(Transform* parent) {
   GameObject* squadGo = GameObject::Create("ChildController", go->transform());
   auto* squad = squadGo->AddComponent<ChildController>();
   squad->prefabChar = "Fighter";
-  squad->prefabCharFinish1 = "Fighter";
-  squad->prefabMeleeFinish1 = "Fighter";
+  squad->prefabCharFinish1 = "BoardShooter";
+  squad->prefabMeleeFinish1 = "BoardMelee";
   Transform* lookAt = GameObject::Create("CamLookAt", squadGo->transform())->transform();
   lookAt->SetLocalPosition({0, 0, 1.5f});
   squad->camLookAt = lookAt;

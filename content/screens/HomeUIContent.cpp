@@ -103,6 +103,22 @@ void BuildHomeUI() {
   Card("Damage", p, 225, "sword", "DAMAGE", palette::kPink)
       .WireInto(ui->DmgBtt, ui->DmgPriceTxt, ui->DmgLvTxtOld, ui->DmgLvTxtNew, ui->updateArrowDmg, ui->adsDmg);
 
+  // The finish shop, over the board: a shooter or a melee unit for a free slot, paid in coins or
+  // by a video, and the button that starts the fight. The screen shows it once the squad stands
+  // on the board; it sits outside the upgrade panel, which the run hides.
+  auto shopButton = [r](const char* name, float x, Color color, Color dark, const char* caption, engine::Ref<Label>* price) {
+    engine::Button* b = BigButton(name, r, {0.5f, 0}, {400, 150}, {x, 300}, color, dark, caption, 46);
+    if (price) *price = Text("Price", b->transform(), {0.5f, 0}, {380, 56}, {0, -34}, "0", 44, palette::kWhite, dark, 4);
+    return b;
+  };
+  ui->BuyShot = shopButton("BuyShot", -220, palette::kBlue, palette::kBlueDark, "SHOOTER", &ui->BuyShotText);
+  ui->BuyShotAds = shopButton("BuyShotAds", -220, palette::kOrange, palette::kOrangeDark, "SHOOTER (AD)", nullptr);
+  ui->BuyMelee = shopButton("BuyMelee", 220, palette::kBlue, palette::kBlueDark, "MELEE", &ui->BuyMeleeText);
+  ui->BuyMeleeAds = shopButton("BuyMeleeAds", 220, palette::kOrange, palette::kOrangeDark, "MELEE (AD)", nullptr);
+  ui->startFight = BigButton("StartFight", r, {0.5f, 0}, {560, 150}, {0, 520}, palette::kGreen, palette::kGreenDark, "FIGHT!", 70);
+  for (engine::Button* b : {ui->BuyShot.Get(), ui->BuyShotAds.Get(), ui->BuyMelee.Get(), ui->BuyMeleeAds.Get(), ui->startFight.Get()})
+    b->gameObject()->SetActive(false);
+
   root->SetActive(true);
 }
 

@@ -1,0 +1,300 @@
+#include "content/finish/BoardTemplates.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "content/TemplateFields.h"
+#include "content/finish/HealthBar.h"
+#include "content/fighters/FighterRig.h"
+#include "content/level/PieceLook.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Templates.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "game/finish/CharFinish1.h"
+#include "game/finish/EnemyController.h"
+#include "game/finish/TeammateController.h"
+#include "game/runner/Char2048.h"
+#include "game/runner/Weapon.h"
+
+namespace content {
+
+using namespace engine;
+
+namespace {
+
+using Kind = TemplateFieldKind;
+
+const AnimationClip* ClipOf(const AnimatorController& c, const char* state) {
+  for (const AnimatorStateDesc& s : c.states)
+    if (s.name == state) return &s.clip;
+  return nullptr;
+}
+
+// A chop: the torso winds back and swings through, once per cycle.
+AnimationClip StrikeClip() {
+  AnimationClip clip;
+  clip.length = 0.6f;
+  for (const char* skin : {"Skin1/", "Skin2/"}) {
+    const std::string body = std::string(skin) + "Body";
+    clip.RotationEuler(body, 0, {0, 0, 0});
+    clip.RotationEuler(body, 0.2f, {-12, -35, 0});
+    clip.RotationEuler(body, 0.35f, {18, 40, 0});
+    clip.RotationEuler(body, 0.6f, {0, 0, 0});
+  }
+  return clip;
+}
+
+// Standing and shooting: a small kick back of the torso with every shot.
+AnimationClip FireClip() {
+  AnimationClip clip;
+  clip.length = 0.3f;
+  for (const char* skin : {"Skin1/", "Skin2/"}) {
+    const std::string body = std::string(skin) + "Body";
+    clip.Position(body, 0, {0, 0.95f, 0});
+    clip.Position(body, 0.08f, {0, 0.95f, -0.06f});
+    clip.Position(body, 0.3f, {0, 0.95f, 0});
+  }
+  return clip;
+}
+
+// A jump for joy, over and over.
+AnimationClip WinClip() {
+  AnimationClip clip;
+  clip.length = 0.7f;
+  for (const char* skin : {"Skin1", "Skin2"}) {
+    clip.Position(skin, 0, {0, 0, 0});
+    clip.Position(skin, 0.35f, {0, 0.6f, 0});
+    clip.Position(skin, 0.7f, {0, 0, 0});
+  }
+  return clip;
+}
+
+// The squad's clips with the board's states, each entered by the trigger of its own name: the
+// board units and enemies call states by those names, and never the run's.
+AnimatorController BoardFighterController() {
+  const AnimatorController run = FighterController();
+  AnimatorController c;
+  c.entryState = "MergeIdle";
+  const AnimationClip* idle = ClipOf(run, "Idle");
+  const AnimationClip* runClip = ClipOf(run, "Run");
+  c.AddState("MergeIdle", idle ? *idle : AnimationClip{});
+  c.AddState("Run", runClip ? *runClip : AnimationClip{});
+  c.AddState("IdleFire", FireClip());
+  c.AddState("TeammateAttack", StrikeClip());
+  c.AddState("EnemyAttack", StrikeClip());
+  c.AddState("Win", WinClip());
+  for (const char* s : {"MergeIdle", "Run", "IdleFire", "TeammateAttack", "EnemyAttack", "Win"}) c.AddAnyStateTransition(s, s, 0.1f);
+  return c;
+}
+
+void EnsureBoardController() {
+  auto& registry = AnimatorControllers::Current();
+  if (!registry.Has(kBoardFighterController)) registry.Register(kBoardFighterController, BoardFighterController());
+}
+
+// The squad's model running the board's controller, with the run's guns hidden when the fighter
+// carries a melee weapon instead.
+FighterModel BoardModel(Transform* parent, int level, bool gun) {
+  FighterModel m = BuildFighterModel(parent, FighterColor(level));
+  EnsureBoardController();
+  m.holder->GetComponent<Animator>()->SetController(kBoardFighterController);
+  if (!gun)
+    for (const char* path : {"Skin1/Body/Weapon", "Skin2/Body/Weapon"})
+      if (Transform* t = m.holder->transform()->Find(path)) t->gameObject()->SetActive(false);
+  return m;
+}
+
+Transform* Point(const char* name, Transform* parent, const Vector3& at) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->transform()->SetLocalPosition(at);
+  return go->transform();
+}
+
+// A soft glow ring at the feet that the board lights after a merge.
+GameObject* MergeGlow(Transform* parent) {
+  static const MeshPtr ring = Mesh::Cylinder(0.75f, 0.05f, 20);
+  GameObject* go = Solid("MergeEff", ring, Material::Create({1.0f, 0.92f, 0.45f, 1}, Material::Shader::Unlit), {0, 0.03f, 0}, parent);
+  go->SetActive(false);
+  return go;
+}
+
+// A blade in the right hand; its box is the hit volume the weapon component arms and disarms.
+GameObject* Blade(const std::string& name, const char* tag, Transform* hand, float length, float damage, bool enemy) {
+  static const MeshPtr mesh = Mesh::Combine({
+      {Mesh::Box({0.08f, 0.08f, 1.0f}), Mesh::Place({0, 0, 0.5f}), {0.85f, 0.88f, 0.95f, 1}},
+      {Mesh::Box({0.3f, 0.08f, 0.08f}), Mesh::Place({0, 0, 0.02f}), {0.45f, 0.30f, 0.15f, 1}},
+  });
+  GameObject* go = Solid(name, mesh, Toon({1, 1, 1, 1}), {0, 0, 0}, hand, {1, 1, length});
+  go->SetTag(tag);
+  auto* box = go->AddComponent<BoxCollider>();
+  box->isTrigger = true;
+  box->center = {0, 0, 0.5f};
+  box->size = {0.5f, 1.0f, 1.2f};
+  auto* weapon = go->AddComponent<Weapon>();
+  (enemy ? weapon->enemyMeleeDame : weapon->teammateDame) = damage;
+  return go;
+}
+
+// The root every board unit and enemy shares: built inactive, so that no component starts before
+// the builder has set what it reads.
+GameObject* Body(const char* name, const char* tag, Transform* parent) {
+  GameObject* go = GameObject::Create(name, parent);
+  go->SetActive(false);
+  go->SetTag(tag);
+  go->AddComponent<BlobShadow>()->radius = 0.55f;
+  return go;
+}
+
+TextMesh* Number(Transform* model, int level, float z) {
+  return Label(model, std::to_string(level), {0, 0.95f, z}, level >= 100 ? 0.36f : level >= 10 ? 0.48f : 0.62f);
+}
+
+void FillUnit(BoardUnit* unit, const FighterModel& m, int level) {
+  unit->currentLevel = level;
+  unit->_charactor = m.holder->transform();
+  unit->skinTheme1 = m.skin1;
+  unit->skinTheme2 = m.skin2;
+  unit->renderSkinTheme1 = m.body1;
+  unit->renderSkinTheme2 = m.body2;
+  unit->render = m.body1;
+  // The board is seen from above and behind the squad: the number sits on the back.
+  unit->textMesh = Number(m.holder->transform(), level, -0.40f);
+  unit->mergeEff = MergeGlow(unit->transform());
+  unit->vfxDeath = "DeathEffect";
+  HealthBar* bar = AddHealthBar(unit->transform(), 2.6f, 1.0f);
+  bar->unit = unit;
+  unit->activeHealthBar = bar->gameObject();
+  unit->agent = unit->gameObject()->GetComponent<NavMeshAgent>();
+}
+
+void UnitVolume(GameObject* go) {
+  auto* box = go->AddComponent<BoxCollider>();
+  box->isTrigger = true;
+  box->center = {0, 0.8f, 0};
+  box->size = {1.0f, 1.6f, 1.0f};
+  go->AddComponent<Rigidbody>()->isKinematic = true;
+  go->AddComponent<NavMeshAgent>()->stoppingDistance = 0.5f;
+}
+
+void RegisterShooter() {
+  Templates::Register(
+      "BoardShooter",
+      [](const Json& p, Transform* parent) {
+        const int level = IntField(p, "level", 2);
+        GameObject* go = Body("CharFinish1", "2048", parent);
+        UnitVolume(go);
+        auto* unit = go->AddComponent<CharFinish1>();
+        const FighterModel m = BoardModel(go->transform(), level, true);
+        FillUnit(unit, m, level);
+        unit->firePos = Point("FirePos", go->transform(), {0.3f, 1.0f, 0.75f});
+        // One model animates both skins, so either theme plays on the same animator.
+        unit->animTheme1 = m.holder->GetComponent<Animator>();
+        unit->animTheme2 = unit->animTheme1;
+        go->SetActive(true);
+        return go;
+      },
+      {{{"level", Kind::Integer, 1, 1 << 30}}});
+}
+
+void RegisterMelee() {
+  Templates::Register(
+      "BoardMelee",
+      [](const Json& p, Transform* parent) {
+        const int level = IntField(p, "level", 3);
+        GameObject* go = Body("TeammateFinish", "Teammate", parent);
+        UnitVolume(go);
+        auto* unit = go->AddComponent<TeammateController>();
+        const FighterModel m = BoardModel(go->transform(), level, false);
+        FillUnit(unit, m, level);
+        unit->teammateAnim = m.holder->GetComponent<Animator>();
+        // One blade per melee step, longer and harder-hitting at every step; the unit shows the
+        // one its level calls for. Both themes share the blades.
+        Transform* hand = Point("Hand", m.holder->transform(), {0.38f, 0.95f, 0.25f});
+        for (int i = 0; i < TeammateController::kWeaponSteps; ++i) {
+          GameObject* blade = Blade("Weapon" + std::to_string(i), "TeammateWeapon", hand, 0.9f + 0.1f * static_cast<float>(i),
+                                    static_cast<float>(3 << i), false);
+          blade->SetActive(false);
+          unit->_weaponTheme1.emplace_back(blade);
+          unit->_weaponTheme2.emplace_back(blade);
+        }
+        go->SetActive(true);
+        return go;
+      },
+      {{{"level", Kind::Integer, 1, 1 << 30}}});
+}
+
+const std::vector<std::string> kEnemyTypes{"EnemyShoot", "EnemyMelee"};
+
+void RegisterEnemy() {
+  Templates::Register(
+      "BoardEnemy",
+      [](const Json& p, Transform* parent) {
+        const int level = IntField(p, "level", 2);
+        const bool melee = TextField(p, "type", "EnemyShoot") == "EnemyMelee";
+        GameObject* go = Body("Enemy", "Enemy", parent);
+        // Facing the oncoming squad.
+        go->transform()->SetLocalEulerAngles({0, 180, 0});
+        auto* capsule = go->AddComponent<CapsuleCollider>();
+        capsule->isTrigger = true;
+        capsule->center = {0, 0.8f, 0};
+        capsule->radius = 0.5f;
+        capsule->height = 1.6f;
+        go->AddComponent<Rigidbody>()->isKinematic = true;
+        go->AddComponent<NavMeshAgent>()->stoppingDistance = 0.5f;
+
+        auto* fighter = go->AddComponent<Char2048>();
+        fighter->type = melee ? Char2048::Type::EnemyMelee : Char2048::Type::EnemyShoot;
+        fighter->currentLevel = level;
+        fighter->canMerge = false;
+        const FighterModel m = BoardModel(go->transform(), level, !melee);
+        fighter->charactor = m.holder->transform();
+        fighter->charactorAnim = m.holder->GetComponent<Animator>();
+        fighter->skinTheme1 = m.skin1;
+        fighter->skinTheme2 = m.skin2;
+        fighter->renderSkinTheme1 = m.body1;
+        fighter->renderSkinTheme2 = m.body2;
+        fighter->render = m.body1;
+        fighter->_skin = {m.body1, m.body2};
+        // On the chest, which faces the squad and the camera behind it.
+        fighter->textMesh = Number(m.holder->transform(), level, 0.40f);
+        fighter->textMesh->transform()->SetLocalEulerAngles({0, 180, 0});
+        fighter->firePos = Point("FirePos", go->transform(), {0.3f, 1.0f, 0.75f});
+        fighter->vfxDeath = "DeathEffect";
+        HealthBar* bar = AddHealthBar(go->transform(), 2.6f, 1.0f);
+        bar->fighter = fighter;
+        fighter->activeHealthBar = bar->gameObject();
+        if (melee) {
+          Transform* hand = Point("Hand", m.holder->transform(), {0.38f, 0.95f, 0.25f});
+          Blade("EnemyWeapon", "EnemyWeapon", hand, 1.0f, static_cast<float>(level), true);
+        }
+
+        auto* controller = go->AddComponent<EnemyController>();
+        controller->vfxDeath = "DeathEffect";
+        go->SetActive(true);
+        return go;
+      },
+      {{{"level", Kind::Integer, 1, 1 << 30}, {"type", Kind::Text, 0, 0, kEnemyTypes}}});
+}
+
+}  // namespace
+
+void RegisterBoardTemplates() {
+  // The process's registries, filled once before runs use them and not changed after.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterShooter();
+    RegisterMelee();
+    RegisterEnemy();
+  });
+}
+
+}  // namespace content

@@ -1,0 +1,18 @@
+#pragma once
+// The finish battle's templates, built on the squad's fighter model so that the board looks like
+// the squad that walked onto it:
+//   "BoardShooter"  a shooter on a board slot (tag "2048")
+//   "BoardMelee"    a melee unit on a board slot (tag "Teammate"), one weapon per melee step
+//   "BoardEnemy"    an enemy waiting at the finish (tag "Enemy"); level-file fields "level" and
+//                   "type" (EnemyShoot or EnemyMelee)
+// Every one carries a bar over its head that shows its health once the fight is on.
+
+namespace content {
+
+/// The name the board fighters' animator controller is registered under.
+inline constexpr const char* kBoardFighterController = "BoardFighter";
+
+/// Registers the three templates. Safe to call more than once.
+void RegisterBoardTemplates();
+
+}  // namespace content

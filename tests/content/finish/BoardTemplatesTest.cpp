@@ -1,0 +1,156 @@
+// The finish battle built from the real templates: the squad that reaches the goal stands on the
+// board as board units, the level's enemies are fighters with their controller, and once the
+// fight starts it ends in a win or a loss.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "content/Content.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Templates.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Application.h"
+#include "engine/runtime/Runtime.h"
+#include "game/finish/CharFinish1.h"
+#include "game/finish/EnemyController.h"
+#include "game/finish/FinishController.h"
+#include "game/finish/MergeChild.h"
+#include "game/finish/TeammateController.h"
+#include "game/level/Gameplay.h"
+#include "game/level/Level.h"
+#include "game/runner/Char2048.h"
+#include "game/runner/PlayerController.h"
+#include "game/runner/Weapon.h"
+
+namespace {
+
+using namespace engine;
+
+class BoardTemplatesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    content::RegisterAll();
+    _dir = std::filesystem::temp_directory_path() / ("kelvana-board-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(_dir);
+    Application::SetPersistentDataPath(_dir.string());
+    world = std::make_unique<Runtime>();
+  }
+  void TearDown() override {
+    world.reset();
+    std::filesystem::remove_all(_dir);
+  }
+  Kelvana::Gameplay* Open(const std::string& level) {
+    if (!world->LoadSceneImmediate("Gameplay")) return nullptr;
+    Kelvana::Gameplay* gameplay = Kelvana::Gameplay::Instance();
+    gameplay->isTest = true;
+    gameplay->levelTest = level;
+    Frames(5);
+    return gameplay;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world->Frame(1.0 / 60);
+  }
+
+  std::filesystem::path _dir;
+  std::unique_ptr<Runtime> world;
+};
+
+bool HasState(const Animator* a, const char* state) {
+  if (!a || !a->Controller()) return false;
+  for (const auto& s : a->Controller()->States())
+    if (s.name == state) return true;
+  return false;
+}
+
+bool HasVolumeAndBody(GameObject* go) {
+  const Collider* c = go->GetComponent<Collider>();
+  const Rigidbody* body = go->GetComponent<Rigidbody>();
+  return c && c->isTrigger && body && body->isKinematic && go->GetComponent<NavMeshAgent>();
+}
+
+TEST_F(BoardTemplatesTest, TheBoardTemplatesCarryWhatTheFightReads) {
+  Frames(1);
+  GameObject* shooterGo = Templates::Instantiate("BoardShooter", Json{{"level", 4}}, nullptr);
+  EXPECT_TRUE(shooterGo->CompareTag("2048"));
+  EXPECT_TRUE(HasVolumeAndBody(shooterGo));
+  auto* shooter = shooterGo->GetComponent<CharFinish1>();
+  ASSERT_NE(shooter, nullptr);
+  EXPECT_NE(shooter->firePos.Get(), nullptr);
+  EXPECT_NE(shooter->textMesh.Get(), nullptr);
+  EXPECT_NE(shooter->mergeEff.Get(), nullptr);
+  EXPECT_NE(shooter->activeHealthBar.Get(), nullptr);
+  EXPECT_NE(shooter->renderSkinTheme1.Get(), nullptr);
+  EXPECT_NE(shooter->renderSkinTheme2.Get(), nullptr);
+  EXPECT_FALSE(shooter->vfxDeath.empty());
+  for (const char* s : {"MergeIdle", "IdleFire", "Win"}) {
+    EXPECT_TRUE(HasState(shooter->animTheme1.Get(), s)) << s;
+    EXPECT_TRUE(HasState(shooter->animTheme2.Get(), s)) << s;
+  }
+
+  GameObject* meleeGo = Templates::Instantiate("BoardMelee", Json{{"level", 6}}, nullptr);
+  EXPECT_TRUE(meleeGo->CompareTag("Teammate"));
+  EXPECT_TRUE(HasVolumeAndBody(meleeGo));
+  auto* melee = meleeGo->GetComponent<TeammateController>();
+  ASSERT_NE(melee, nullptr);
+  for (const char* s : {"MergeIdle", "Run", "TeammateAttack", "Win"}) EXPECT_TRUE(HasState(melee->teammateAnim.Get(), s)) << s;
+  ASSERT_EQ(melee->_weaponTheme1.size(), static_cast<size_t>(TeammateController::kWeaponSteps));
+  for (const auto& w : melee->_weaponTheme1) {
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->CompareTag("TeammateWeapon"));
+    ASSERT_NE(w->GetComponent<Weapon>(), nullptr);
+    EXPECT_GT(w->GetComponent<Weapon>()->teammateDame, 0.0f);
+    EXPECT_NE(w->GetComponent<BoxCollider>(), nullptr);
+  }
+
+  for (const char* type : {"EnemyShoot", "EnemyMelee"}) {
+    GameObject* enemyGo = Templates::Instantiate("BoardEnemy", Json{{"level", 8}, {"type", type}}, nullptr);
+    EXPECT_TRUE(enemyGo->CompareTag("Enemy"));
+    EXPECT_TRUE(HasVolumeAndBody(enemyGo));
+    EXPECT_NE(enemyGo->GetComponent<CapsuleCollider>(), nullptr);
+    EXPECT_NE(enemyGo->GetComponent<EnemyController>(), nullptr);
+    auto* fighter = enemyGo->GetComponent<Char2048>();
+    ASSERT_NE(fighter, nullptr);
+    EXPECT_EQ(ToString(fighter->type), std::string(type));
+    EXPECT_EQ(fighter->currentLevel, 8);
+    for (const char* s : {"MergeIdle", "Run", "IdleFire", "EnemyAttack"}) EXPECT_TRUE(HasState(fighter->charactorAnim.Get(), s)) << s;
+    int weapons = 0;
+    for (const auto& go : world->Objects())
+      if (go->CompareTag("EnemyWeapon") && go->transform()->IsChildOf(enemyGo->transform())) {
+        ++weapons;
+        EXPECT_GT(go->GetComponent<Weapon>()->enemyMeleeDame, 0.0f);
+      }
+    EXPECT_EQ(weapons, std::string(type) == "EnemyMelee" ? 1 : 0) << type;
+  }
+}
+
+TEST_F(BoardTemplatesTest, TheSquadAtTheGoalFightsTheLevelsEnemiesToAnEnd) {
+  Kelvana::Gameplay* gameplay = Open("Run_Arrows");
+  ASSERT_NE(gameplay, nullptr);
+  PlayerController* runner = gameplay->playerController.Get();
+  gameplay->Play();
+  for (int i = 0; i < 60 * 40 && gameplay->CurrentState() != Kelvana::Gameplay::State::Goal; ++i) Frames(1);
+  ASSERT_EQ(gameplay->CurrentState(), Kelvana::Gameplay::State::Goal);
+  Frames(180);
+
+  auto* board = gameplay->finishController->gameObject()->GetComponent<MergeChild>();
+  ASSERT_NE(board, nullptr);
+  ASSERT_FALSE(board->listCharFinish.empty() && board->listTeammateFinish.empty());
+  for (const auto& u : board->listCharFinish) ASSERT_TRUE(u && u->gameObject()->CompareTag("2048"));
+  Kelvana::Level* level = gameplay->Level();
+  ASSERT_FALSE(level->listEnemy.empty());
+  for (const auto& e : level->listEnemy) EXPECT_NE(e->gameObject()->GetComponent<EnemyController>(), nullptr);
+
+  runner->ChangeState(PlayerController::PlayerState::Attack);
+  runner->charIsAttack = true;
+  for (int i = 0; i < 60 * 120 && !runner->isWin && !runner->isLose; ++i) Frames(1);
+  EXPECT_TRUE(runner->isWin || runner->isLose);
+}
+
+}  // namespace
