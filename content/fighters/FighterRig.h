@@ -16,7 +16,7 @@
 #include "engine/render/Mesh.h"
 
 namespace engine {
-class AnimatorController;
+struct AnimatorController;
 class GameObject;
 class MeshRenderer;
 class Transform;
