@@ -28,39 +28,13 @@
 #include "game/runner/Char2048.h"
 #include "game/runner/PlayerController.h"
 #include "game/runner/Weapon.h"
+#include "tests/content/support/GameplaySceneFixture.h"
 
 namespace {
 
 using namespace engine;
 
-class BoardTemplatesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    content::RegisterAll();
-    _dir = std::filesystem::temp_directory_path() / ("kelvana-board-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(_dir);
-    Application::SetPersistentDataPath(_dir.string());
-    world = std::make_unique<Runtime>();
-  }
-  void TearDown() override {
-    world.reset();
-    std::filesystem::remove_all(_dir);
-  }
-  Kelvana::Gameplay* Open(const std::string& level) {
-    if (!world->LoadSceneImmediate("Gameplay")) return nullptr;
-    Kelvana::Gameplay* gameplay = Kelvana::Gameplay::Instance();
-    gameplay->isTest = true;
-    gameplay->levelTest = level;
-    Frames(5);
-    return gameplay;
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world->Frame(1.0 / 60);
-  }
-
-  std::filesystem::path _dir;
-  std::unique_ptr<Runtime> world;
-};
+using BoardTemplatesTest = contenttest::GameplaySceneFixture;
 
 bool HasState(const Animator* a, const char* state) {
   if (!a || !a->Controller()) return false;

@@ -41,6 +41,7 @@
 #include "game/services/Profile.h"
 #include "game/shell/Singleton.h"
 #include "game/shell/SceneManager.h"
+#include "tests/content/support/GameplaySceneFixture.h"
 
 namespace {
 
@@ -48,32 +49,7 @@ using namespace engine;
 
 const std::vector<std::string> kRunLevels{"Run_Straight", "Run_Hills", "Run_Arrows", "Run_Walls"};
 
-class GameplaySceneTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    content::RegisterAll();
-    _dir = std::filesystem::temp_directory_path() / ("kelvana-gameplay-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(_dir);
-    Application::SetPersistentDataPath(_dir.string());
-    world = std::make_unique<Runtime>();
-  }
-  void TearDown() override {
-    world.reset();
-    std::filesystem::remove_all(_dir);
-  }
-  /// The scene with `level` in play (the gameplay component builds it on its first frame).
-  Kelvana::Gameplay* Open(const std::string& level) {
-    if (!world->LoadSceneImmediate("Gameplay")) return nullptr;
-    Kelvana::Gameplay* gameplay = Kelvana::Gameplay::Instance();
-    gameplay->isTest = true;
-    gameplay->levelTest = level;
-    for (int i = 0; i < 5; ++i) world->Frame(1.0 / 60);
-    return gameplay;
-  }
-
-  std::filesystem::path _dir;
-  std::unique_ptr<Runtime> world;
-};
+using GameplaySceneTest = contenttest::GameplaySceneFixture;
 
 TEST_F(GameplaySceneTest, HoldsARunnerOnTheLevelsTrackWithTheSquadTheFinishAndTheGoal) {
   Kelvana::Gameplay* gameplay = Open("Run_Walls");

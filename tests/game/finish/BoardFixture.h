@@ -30,18 +30,18 @@ struct SavedBoard {
 };
 
 /// What the board holds besides its slots; set before the scene opens.
-struct BoardSpec {
+struct BoardLayout {
   int slots = 6;
   std::vector<std::int32_t> presetIndex, presetLevel;  // preset shooters
 };
 
 class BoardFixture : public RunFixture {
  protected:
-  static inline BoardSpec board;
+  static inline BoardLayout board;
 
   void SetUp() override {
     RunFixture::SetUp();
-    board = BoardSpec{};
+    board = BoardLayout{};
     world->GetInput().SetScreenSize(1080, 1920);
     RegisterUnitTemplates();
   }

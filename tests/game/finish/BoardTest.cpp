@@ -12,7 +12,7 @@ class BoardTest : public BoardFixture {};
 using Pairs = std::vector<std::pair<int, int>>;
 
 TEST_F(BoardTest, AtTheGoalTheStrongestMembersWalkOntoTheFreeSlotsAndTheRestAreHidden) {
-  spec.squad = {{-1, 2}, {0, 8}, {1, 4}, {2, 2}};
+  layout.squad = {{-1, 2}, {0, 8}, {1, 4}, {2, 2}};
   board.slots = 3;
   OpenBoard();
   gameplay()->Goal();
@@ -32,7 +32,7 @@ TEST_F(BoardTest, AtTheGoalTheStrongestMembersWalkOntoTheFreeSlotsAndTheRestAreH
 }
 
 TEST_F(BoardTest, WithFreeSlotsForEveryoneDraggingStartsWithTheFirstArrival) {
-  spec.squad = {{0, 2}, {1, 2}};
+  layout.squad = {{0, 2}, {1, 2}};
   OpenBoard();
   gameplay()->Goal();
   Frames(30);

@@ -46,7 +46,7 @@ TEST_F(FinishTest, ASlotHoldsOnlyPointsStrictlyInsideItsFootprint) {
 }
 
 TEST_F(FinishTest, TheX0MarkerShowsDuringTheLevelAndHidesOnceTheFightIsOn) {
-  spec.withGoal = false;
+  layout.withGoal = false;
   Open();
   FinishController* finish = gameplay()->finishController.Get();
   EXPECT_FALSE(finish->cam2->ActiveSelf());

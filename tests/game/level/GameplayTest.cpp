@@ -45,12 +45,12 @@ TEST_F(GameplayTest, BuildsTheCatalogueEntryOfTheProfilesLevel) {
     level->GetComponent<Kelvana::Level>()->typeTheme = TypeTheme::Theme3;
     return level;
   });
-  spec.needLoad = true;
+  layout.needLoad = true;
   Profile::SetLevel(static_cast<int>(levels->size()) + 2);  // one past the end, then one more
   Open();
   EXPECT_EQ(gameplay()->typeThemeGameplay, TypeTheme::Theme3);
-  EXPECT_EQ(gameplay()->finishController->transform()->Position().z, spec.finishZ);
-  EXPECT_FLOAT_EQ(gameplay()->distance, spec.finishZ);
+  EXPECT_EQ(gameplay()->finishController->transform()->Position().z, layout.finishZ);
+  EXPECT_FLOAT_EQ(gameplay()->distance, layout.finishZ);
 }
 
 TEST_F(GameplayTest, ALevelThatCannotBeBuiltIsAClearErrorNamingIt) {
@@ -67,8 +67,8 @@ TEST_F(GameplayTest, ALevelThatCannotBeBuiltIsAClearErrorNamingIt) {
     TearDown();
     SetUp();
     engine::LogCapture caseLog;  // each case is a run of its own, with a log of its own
-    spec.needLoad = true;
-    spec.levelTest = c.levelTest;
+    layout.needLoad = true;
+    layout.levelTest = c.levelTest;
     Kelvana::SceneManager::OpenScene(SceneID::Gameplay);
     Frames(30);
     ASSERT_NE(gameplay(), nullptr);
@@ -97,11 +97,11 @@ TEST_F(GameplayTest, TheFirstDragStartsTheRunAndTheSquadRunsToTheGoal) {
   EXPECT_TRUE(gameplay()->finishController->cam2->ActiveSelf()) << "the finish camera takes over";
   EXPECT_FALSE(gameplay()->finishController->goal->ActiveSelf());
   EXPECT_FALSE(squad()->listChar2048s[0]->gameObject()->GetComponent<engine::BoxCollider>()->enabled);
-  EXPECT_NEAR(runner()->transform()->Position().z, spec.goalZ, 1.0);
+  EXPECT_NEAR(runner()->transform()->Position().z, layout.goalZ, 1.0);
 }
 
 TEST_F(GameplayTest, TheProgressBarShowsTheShareOfTheTrackCoveredUnclamped) {
-  spec.withGoal = false;
+  layout.withGoal = false;
   Open();
   auto* bar = engine::GameObject::Create("Bar")->AddComponent<engine::Image>();
   bar->fillAmount = -1;
@@ -113,8 +113,8 @@ TEST_F(GameplayTest, TheProgressBarShowsTheShareOfTheTrackCoveredUnclamped) {
   const float z = runner()->transform()->Position().z;  // the runner moves after the scene's update
   Frames(1);
   EXPECT_GT(z, 0.0f);
-  EXPECT_NEAR(bar->fillAmount, z / spec.finishZ, 1e-4f);
-  ASSERT_TRUE(RunUntil([] { return runner()->transform()->Position().z > spec.finishZ + 2; }, 400));
+  EXPECT_NEAR(bar->fillAmount, z / layout.finishZ, 1e-4f);
+  ASSERT_TRUE(RunUntil([] { return runner()->transform()->Position().z > layout.finishZ + 2; }, 400));
   Frames(1);
   EXPECT_GT(bar->fillAmount, 1.0f);
 }

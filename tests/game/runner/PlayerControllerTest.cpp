@@ -74,7 +74,7 @@ TEST_F(PlayerControllerTest, TheFastStateSmashesABaseThatWouldOtherwiseCostAMemb
     SCOPED_TRACE(ToString(state));
     TearDown();
     SetUp();
-    spec.squad = {{0, 2}, {3, 4}};
+    layout.squad = {{0, 2}, {3, 4}};
     Open();
     gameplay()->Play();
     runner()->ChangeState(state);

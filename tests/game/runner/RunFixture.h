@@ -73,14 +73,14 @@ inline std::shared_ptr<const DataConfigSO> SmallTuning() {
 }
 
 /// One member of the squad at the start: local x and level.
-struct MemberSpec {
+struct MemberPlace {
   float x;
   int level;
 };
 
 /// What the fixture's scene asset builds; set before the scene opens.
-struct SceneSpec {
-  std::vector<MemberSpec> squad{{0, 2}};
+struct SceneLayout {
+  std::vector<MemberPlace> squad{{0, 2}};
   float goalZ = 20;    // where the goal stands on the track
   float finishZ = 30;  // the finish area's z
   bool withGoal = true;
@@ -101,7 +101,7 @@ class BulletCatcher : public engine::Behaviour {
 
 class RunFixture : public ::testing::Test {
  protected:
-  static inline SceneSpec spec;
+  static inline SceneLayout layout;
 
   void SetUp() override {
     _dir = std::filesystem::temp_directory_path() /
@@ -110,7 +110,7 @@ class RunFixture : public ::testing::Test {
     std::filesystem::remove_all(_dir);
     std::filesystem::create_directories(_dir);
     engine::Application::SetPersistentDataPath(_dir.string());
-    spec = SceneSpec{};
+    layout = SceneLayout{};
     MergeChild::SetcanDrag(false);
     Kelvana::Gameplay::SetCoinsEarned(0);
     Kelvana::Gameplay::SetCoinsLost(0);
@@ -155,21 +155,21 @@ class RunFixture : public ::testing::Test {
     });
   }
 
-  /// A level: a straight track along +z, the finish at spec.finishZ and its goal at spec.goalZ.
+  /// A level: a straight track along +z, the finish at layout.finishZ and its goal at layout.goalZ.
   static engine::GameObject* BuildLevel(engine::Transform* parent) {
     engine::GameObject* levelGo = engine::GameObject::Create("Level", parent);
     levelGo->AddComponent<Kelvana::Level>();
     engine::GameObject* track = engine::GameObject::Create("Track", levelGo->transform());
     track->AddComponent<engine::SplineComputer>()->SetPoints({{0, 0, 0}, {0, 0, 50}, {0, 0, 100}});
     engine::GameObject* finish = engine::GameObject::Create("Finish", levelGo->transform());
-    finish->transform()->SetPosition({0, 0, spec.finishZ});
+    finish->transform()->SetPosition({0, 0, layout.finishZ});
     auto* fc = finish->AddComponent<FinishController>();
     fc->cam2 = engine::GameObject::Create("FinishCam", finish->transform());
     fc->x0 = engine::GameObject::Create("x0", finish->transform());
-    if (spec.withGoal) {
+    if (layout.withGoal) {
       engine::GameObject* goal = engine::GameObject::Create("Goal", levelGo->transform());
       goal->SetTag("Goal");
-      goal->transform()->SetPosition({0, 0, spec.goalZ});
+      goal->transform()->SetPosition({0, 0, layout.goalZ});
       auto* box = goal->AddComponent<engine::BoxCollider>();
       box->isTrigger = true;
       box->size = {14, 2, 1};
@@ -178,16 +178,16 @@ class RunFixture : public ::testing::Test {
     return levelGo;
   }
 
-  /// The "Gameplay" asset, built from `spec`.
+  /// The "Gameplay" asset, built from `layout`.
   static void BuildScene() {
     engine::GameObject* root = engine::GameObject::Create("Gameplay");
     root->SetActive(false);
     auto* g = root->AddComponent<Kelvana::Gameplay>();
     g->dataConfigSO = SmallTuning();
-    g->needLoad = spec.needLoad;
-    g->isTest = !spec.levelTest.empty();
-    g->levelTest = spec.levelTest;
-    if (!spec.needLoad) BuildLevel(root->transform());
+    g->needLoad = layout.needLoad;
+    g->isTest = !layout.levelTest.empty();
+    g->levelTest = layout.levelTest;
+    if (!layout.needLoad) BuildLevel(root->transform());
 
     engine::GameObject* runner = engine::GameObject::Create("Runner", root->transform());
     runner->AddComponent<engine::SplineFollower>();
@@ -196,7 +196,7 @@ class RunFixture : public ::testing::Test {
     auto* squad = squadGo->AddComponent<ChildController>();
     pc->childController = squad;
     int n = 0;
-    for (const MemberSpec& m : spec.squad) {
+    for (const MemberPlace& m : layout.squad) {
       engine::GameObject* member = engine::GameObject::Create("M" + std::to_string(n++), squadGo->transform());
       member->SetTag("2048");
       member->transform()->SetLocalPosition({m.x, 0, 0});

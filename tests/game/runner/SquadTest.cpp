@@ -14,7 +14,7 @@ using Kelvana::Gameplay;
 class SquadTest : public RunFixture {};
 
 TEST_F(SquadTest, EqualNeighboursMergeOneContactAtATimeAndTheRowRepacks) {
-  spec.squad = {{-1, 2}, {0, 2}, {1, 4}};
+  layout.squad = {{-1, 2}, {0, 2}, {1, 4}};
   Open();
   // The two 2s touch: the one nearer the centre line survives as a 4, the gap closes.
   ASSERT_TRUE(RunUntil([] { return squad()->listChar2048s.size() == 2; }, 60));
@@ -32,14 +32,14 @@ TEST_F(SquadTest, EqualNeighboursMergeOneContactAtATimeAndTheRowRepacks) {
 }
 
 TEST_F(SquadTest, MembersAtTheHighestLevelOrOfDifferentLevelsNeverMerge) {
-  spec.squad = {{0, 16}, {1, 16}, {2, 8}};
+  layout.squad = {{0, 16}, {1, 16}, {2, 8}};
   Open();
   Frames(60);
   EXPECT_EQ(Levels(), (std::vector<int>{16, 16, 8}));
 }
 
 TEST_F(SquadTest, ADeathRepacksTheRowAndTheStrongestCarriesTheFiringSound) {
-  spec.squad = {{-1, 2}, {0, 4}, {1, 8}, {3, 4}};  // no equal neighbours, before or after
+  layout.squad = {{-1, 2}, {0, 4}, {1, 8}, {3, 4}};  // no equal neighbours, before or after
   Open();
   squad()->listChar2048s[1]->Dead(Char2048::TypeDead::Normal);
   Frames(30);
@@ -56,7 +56,7 @@ TEST_F(SquadTest, TheLastMemberLostEndsTheLevelWhicheverWayItGoes) {
     SCOPED_TRACE(how == Die ? "die" : "fall off");
     TearDown();
     SetUp();
-    spec.squad = {{0, 2}, {2, 4}};
+    layout.squad = {{0, 2}, {2, 4}};
     Open();
     gameplay()->Play();
     Frames(2);
@@ -78,7 +78,7 @@ TEST_F(SquadTest, TheLastMemberLostEndsTheLevelWhicheverWayItGoes) {
 }
 
 TEST_F(SquadTest, AMergeThatLeavesNoActiveMemberLosesTheLevel) {
-  spec.squad = {{0, 2}, {1, 2}};
+  layout.squad = {{0, 2}, {1, 2}};
   Open();
   gameplay()->Play();
   ASSERT_TRUE(RunUntil([] { return !squad()->listChar2048s[1]->canMerge; }, 10));
@@ -121,7 +121,7 @@ TEST_F(SquadTest, AJoiningFighterFindsItsPlaceOpenedOnItsSide) {
     SCOPED_TRACE(Tuning::Name(c.theme));
     TearDown();
     SetUp();
-    spec.squad = {{0, 2}, {2, 4}, {3, 8}};
+    layout.squad = {{0, 2}, {2, 4}, {3, 8}};
     Open();
     gameplay()->typeThemeGameplay = c.theme;
     squad()->ReSort2048(c.xPos, c.left);
@@ -139,7 +139,7 @@ TEST_F(SquadTest, TheAddMemberGatePlacesANewMemberLeftOfTheRowAndListsItHalfASec
     go->AddComponent<Char2048>()->currentLevel = 4;
     return go;
   });
-  spec.squad = {{0, 2}, {1, 8}};
+  layout.squad = {{0, 2}, {1, 8}};
   Open();
   squad()->prefabChar = "RunTest/Member";
   squad()->AddChar();
