@@ -18,9 +18,11 @@ void AddLevelsCommand(CLI::App& cli, int& exitCode) {
   auto files = std::make_shared<std::vector<std::string>>();
   auto* check = cmd->add_subcommand("check", "Load every shipped level (or the files named) and print each problem as file:place: what");
   check->add_option("FILE", *files, "Level files to check instead of the shipped levels");
-  check->callback([files, &exitCode] {
+  auto coverage = std::make_shared<bool>(false);
+  check->add_flag("--coverage", *coverage, "Also list the pieces and gate kinds each level uses, and those no level uses");
+  check->callback([files, coverage, &exitCode] {
     content::RegisterAll();
-    exitCode = Kelvana::RunLevelsCheck(*files, std::cout, std::cerr);
+    exitCode = Kelvana::RunLevelsCheck(*files, std::cout, std::cerr, *coverage);
   });
   cmd->callback([csv, check, &exitCode] {
     if (check->parsed()) return;

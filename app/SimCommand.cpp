@@ -142,7 +142,7 @@ void AddSimCommand(CLI::App& cli, int& exitCode) {
   cmd->add_option("--file", o->setup.file, "Play this level file up to the goal")->check(CLI::ExistingFile)->excludes(level);
   cmd->add_option("--seed", o->setup.seed, "Seed of the run's random numbers (default 1)")
       ->check(WholeNumber(0, std::numeric_limits<uint32_t>::max()));
-  cmd->add_option("--bot", o->setup.bot, "The player: steer (default), none or random")
+  cmd->add_option("--bot", o->setup.bot, "The player: steer (default), none, random or value")
       ->check(CLI::IsMember(sim::BotNames()));
   cmd->add_option("--frames", o->setup.frames, "Time limit in frames of 1/60 s (default 36000)")
       ->check(WholeNumber(1, 100'000'000));

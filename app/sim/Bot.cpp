@@ -1,5 +1,7 @@
 #include "app/sim/Bot.h"
 
+#include "app/sim/ValueBot.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -8,6 +10,8 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/spline/SplineComputer.h"
+#include "engine/spline/SplineFollower.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "game/level/Gameplay.h"
@@ -168,14 +172,13 @@ class SteerBot : public PlayingBot {
   static constexpr float kEdge = 5.4f;
   static constexpr float kSafeEdge = 4.6f;
   static constexpr float kEdgeRisk = -60.0f;
-  static constexpr float kMaxMove = 0.25f;  // world units per frame
   static constexpr float kHalfWidth = 0.55f;  // half a member's width, with a little room
 
   float Steer(Finger&, Kelvana::Gameplay& g) override {
     PlayerController* runner = g.playerController.Get();
     ChildController* squad = runner ? runner->childController.Get() : nullptr;
     if (!runner || !squad) return 0;
-    if (pieces_.empty()) Collect();
+    if (pieces_.empty()) Collect(runner->splineFollower.Get() ? runner->splineFollower->Spline() : nullptr);
     members_.clear();
     float lo = 1e9f, hi = -1e9f;
     for (const auto& m : squad->listChar2048s)
@@ -188,23 +191,17 @@ class SteerBot : public PlayingBot {
     const float current = squad->transform()->LocalPosition().x;
     const float z = runner->transform()->Position().z;
     Look(z);
-    float best = current, bestScore = -1e30f;
-    for (float s = -kEdge - lo; s <= kEdge - hi + 1e-4f; s += 0.25f) {
-      const float score = Score(s) - 0.3f * std::abs(s - current);
-      if (score > bestScore) bestScore = score, best = s;
-    }
-    const float move = std::clamp(best - current, -kMaxMove, kMaxMove);
-    const float perPixel = PlayerController::xSpeed() * engine::Time::SmoothDeltaTime();
-    if (perPixel <= 0) return 0;
-    // The Theme4 runner steers mirrored.
-    const float sign = g.typeTheme() == TypeTheme::Theme4 ? -1.0f : 1.0f;
-    return sign * move / perPixel;
+    // Members fall by their world x, and the track's own swing carries the row with it.
+    trackX_ = runner->transform()->Position().x;
+    const float best = BestRowOffset(current, -kEdge - trackX_ - lo, kEdge - trackX_ - hi, [this](float s) { return Score(s); });
+    return DragTowards(g, current, best);
   }
 
   struct Piece {
     engine::Ref<engine::GameObject> object;
     engine::Ref<engine::Collider> collider;
     float value;  // what touching it is worth; bases and walls are strongly negative
+    float trackX;  // the track's centre x where the piece stands: the squad's row is offset from it
   };
   // What lies ahead this frame: a piece's extent across the track and its weight by distance.
   struct Ahead {
@@ -214,6 +211,7 @@ class SteerBot : public PlayingBot {
   std::vector<Ahead> ahead_;   // reused each frame
   std::vector<float> members_;  // the members' places in the row, reused each frame
   size_t passed_ = 0;          // pieces_[0, passed_) lie behind the squad for good
+  float trackX_ = 0;           // the runner's world x: where the track's centre is now
 
   static float GateValue(TypeGate t) {
     switch (t) {
@@ -223,7 +221,7 @@ class SteerBot : public PlayingBot {
   }
 
   // The pieces are gathered once: the track does not grow new ones.
-  void Collect() {
+  void Collect(const engine::SplineComputer* track) {
     for (const auto& go : engine::Runtime::Current().Objects()) {
       float value = 0;
       if (go->CompareTag("Base")) value = -1000;
@@ -234,7 +232,8 @@ class SteerBot : public PlayingBot {
         if (auto* gate = go->GetComponent<GateController>()) value = GateValue(gate->typeGate);
       if (value == 0) continue;
       auto* collider = go->GetComponentInChildren<engine::Collider>(true);
-      if (collider) pieces_.push_back({go.get(), collider, value});
+      const float trackX = track ? track->EvaluatePosition(track->Project(go->transform()->Position())).x : 0.0f;
+      if (collider) pieces_.push_back({go.get(), collider, value, trackX});
     }
     ahead_.reserve(pieces_.size());
     members_.reserve(64);
@@ -253,7 +252,7 @@ class SteerBot : public PlayingBot {
       if (b.max.z < z - 5.0f && i == passed_) ++passed_;
       const float dz = b.min.z - z;
       if (b.max.z < z - 0.5f || dz > kLookAhead) continue;
-      ahead_.push_back({b.min.x, b.max.x, p.value / (1.0f + std::max(dz, 0.0f) * 0.15f)});
+      ahead_.push_back({b.min.x - p.trackX, b.max.x - p.trackX, p.value / (1.0f + std::max(dz, 0.0f) * 0.15f)});
     }
   }
 
@@ -262,7 +261,7 @@ class SteerBot : public PlayingBot {
   float Score(float s) const {
     float score = 0;
     for (float x : members_)
-      if (std::abs(s + x) > kSafeEdge) score += kEdgeRisk;
+      if (std::abs(trackX_ + s + x) > kSafeEdge) score += kEdgeRisk;
     for (const Ahead& a : ahead_) {
       int touching = 0;
       for (float x : members_)
@@ -273,10 +272,40 @@ class SteerBot : public PlayingBot {
   }
 };
 
+class SteeredBot : public PlayingBot {
+ public:
+  explicit SteeredBot(std::unique_ptr<Steering> steering) : steering_(std::move(steering)) {}
+
+ private:
+  std::unique_ptr<Steering> steering_;
+  float Steer(Finger& finger, Kelvana::Gameplay& g) override { return steering_->Steer(finger, g); }
+};
+
 }  // namespace
 
+float BestRowOffset(float current, float from, float to, const std::function<float(float)>& score) {
+  float best = current, bestScore = score(current);
+  for (float s = from; s <= to + 1e-4f; s += 0.25f) {
+    const float value = score(s) - 0.3f * std::abs(s - current);
+    if (value > bestScore) bestScore = value, best = s;
+  }
+  return best;
+}
+
+float DragTowards(const Kelvana::Gameplay& g, float current, float target) {
+  constexpr float kMaxMove = 0.25f;  // world units per frame
+  const float move = std::clamp(target - current, -kMaxMove, kMaxMove);
+  const float perPixel = PlayerController::xSpeed() * engine::Time::SmoothDeltaTime();
+  if (perPixel <= 0) return 0;
+  // The Theme4 runner steers mirrored.
+  const float sign = g.typeTheme() == TypeTheme::Theme4 ? -1.0f : 1.0f;
+  return sign * move / perPixel;
+}
+
+std::unique_ptr<Bot> MakePlayingBot(std::unique_ptr<Steering> steering) { return std::make_unique<SteeredBot>(std::move(steering)); }
+
 const std::vector<std::string>& BotNames() {
-  static const std::vector<std::string> names{"steer", "none", "random"};
+  static const std::vector<std::string> names{"steer", "none", "random", "value"};
   return names;
 }
 
@@ -284,7 +313,8 @@ std::unique_ptr<Bot> MakeBot(const std::string& name, uint32_t seed) {
   if (name == "steer") return std::make_unique<SteerBot>();
   if (name == "none") return std::make_unique<NoBot>();
   if (name == "random") return std::make_unique<RandomBot>(seed);
-  throw std::invalid_argument("no bot named '" + name + "' (steer, none or random)");
+  if (name == "value") return MakePlayingBot(MakeValueSteering());
+  throw std::invalid_argument("no bot named '" + name + "' (steer, none, random or value)");
 }
 
 }  // namespace app::sim

@@ -4,6 +4,7 @@
 // the run's input exactly as a host's would, and to the recorder.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -11,6 +12,10 @@
 
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
+
+namespace Kelvana {
+class Gameplay;
+}
 
 namespace app::sim {
 
@@ -54,7 +59,26 @@ class Bot {
   virtual void Drive(Finger& finger) = 0;
 };
 
-/// "steer", "none" or "random"; throws std::invalid_argument for another name.
+/// How a playing bot steers while the run is on; starting the run, the finish and the screens
+/// are played the same way by every bot.
+class Steering {
+ public:
+  virtual ~Steering() = default;
+  /// The finger's horizontal move this frame, in pixels.
+  virtual float Steer(Finger& finger, Kelvana::Gameplay& gameplay) = 0;
+};
+
+/// The row offset across [from, to] (in steps of 0.25, and `current` itself, so that the row does
+/// not creep along the steps) whose score, less a small cost per unit moved, is highest.
+float BestRowOffset(float current, float from, float to, const std::function<float(float)>& score);
+/// The finger's horizontal move, in pixels, that slides the squad's row from `current` towards
+/// `target` this frame (at most a quarter unit; mirrored where the runner steers mirrored).
+float DragTowards(const Kelvana::Gameplay& gameplay, float current, float target);
+
+/// A bot that plays a whole level and steers with `steering`.
+std::unique_ptr<Bot> MakePlayingBot(std::unique_ptr<Steering> steering);
+
+/// "steer", "none", "random" or "value"; throws std::invalid_argument for another name.
 std::unique_ptr<Bot> MakeBot(const std::string& name, uint32_t seed);
 /// The names MakeBot knows.
 const std::vector<std::string>& BotNames();

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "engine/core/Templates.h"
+#include "game/level/DataConfig.h"
 
 namespace app::sim {
 
@@ -23,6 +24,18 @@ std::string HashText(uint64_t hash) {
   std::snprintf(text, sizeof text, "%016" PRIx64, hash);
   return text;
 }
+
+namespace {
+
+// "Lvx2 3, AddChar 1", the kinds that acted, in the enumeration's order; "none" when none did.
+std::string GatesText(const std::array<int64_t, 11>& taken) {
+  std::string s;
+  for (size_t i = 0; i < taken.size(); ++i)
+    if (taken[i]) s += (s.empty() ? "" : ", ") + std::string(Tuning::Name(static_cast<TypeGate>(i))) + " " + std::to_string(taken[i]);
+  return s.empty() ? "none" : s;
+}
+
+}  // namespace
 
 int64_t RunFigures::Strength() const { return std::accumulate(levelsAtGoal.begin(), levelsAtGoal.end(), int64_t{0}); }
 
@@ -58,6 +71,10 @@ std::string RunFigures::Text() const {
                 merges, deathsDrop, deathsNormal, bulletsFired, peakInFlight, bulletPool, bulletsIdle, effectsIdle,
                 fixedSteps);
   std::string out = buf;
+  out += "gates taken: " + GatesText(gatesTaken) + "\n";
+  out += "joins: " + std::to_string(joins) + "\n";
+  out += "bases broken: " + std::to_string(basesBroken) + "\n";
+  out += "coins from boxes: " + std::to_string(coinsFromBoxes) + "\n";
   if (runs > 1) out += "levels played: " + std::to_string(runs) + "\n";
   out += "heap allocations in the last 600 frames: " +
          (allocationsLast600 ? std::to_string(*allocationsLast600) : std::string("not counted in this binary")) + "\n";
@@ -75,6 +92,13 @@ std::string RunFigures::Json() const {
   j["seconds"] = seconds;
   j["levelsAtGoal"] = levelsAtGoal;
   j["merges"] = merges;
+  engine::Json gates = engine::Json::object();
+  for (size_t i = 0; i < gatesTaken.size(); ++i)
+    if (gatesTaken[i]) gates[std::string(Tuning::Name(static_cast<TypeGate>(i)))] = gatesTaken[i];
+  j["gatesTaken"] = gates;
+  j["joins"] = joins;
+  j["basesBroken"] = basesBroken;
+  j["coinsFromBoxes"] = coinsFromBoxes;
   j["deaths"] = {{"drop", deathsDrop}, {"normal", deathsNormal}};
   j["bulletsFired"] = bulletsFired;
   j["peakInFlight"] = peakInFlight;

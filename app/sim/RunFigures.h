@@ -2,6 +2,7 @@
 // What one simulated run ended with, and how it prints: one outcome line, then the figures, as
 // text or as one JSON object.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,10 @@ struct RunFigures {
   double realSeconds = 0;     // wall-clock time of the frames (boot and set-up excluded); not hashed
   std::vector<int> levelsAtGoal;  // the members' levels when the goal was reached
   int64_t merges = 0;
+  std::array<int64_t, 11> gatesTaken{};  // by gate kind
+  int64_t joins = 0;
+  int64_t basesBroken = 0;
+  int64_t coinsFromBoxes = 0;
   int64_t deathsDrop = 0;
   int64_t deathsNormal = 0;
   int64_t bulletsFired = 0;

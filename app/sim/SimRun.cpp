@@ -274,6 +274,10 @@ class Simulation {
     figures_.runs = PlaysGivenLevel() ? 1 : std::max(levelsPlayed_, 1);
     const Kelvana::RunStats& stats = Kelvana::RunStats::Current();
     figures_.merges = stats.merges;
+    figures_.gatesTaken = stats.gatesTaken;
+    figures_.joins = stats.joins;
+    figures_.basesBroken = stats.basesBroken;
+    figures_.coinsFromBoxes = stats.coinsFromBoxes;
     figures_.deathsDrop = stats.deathsDrop;
     figures_.deathsNormal = stats.deathsNormal;
     figures_.bulletsFired = stats.bulletsFired;

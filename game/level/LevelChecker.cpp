@@ -137,7 +137,9 @@ class Checking {
       if (go->CompareTag("MoneyBox"))
         for (const Collider* c : CollidersOf(go))
           if (!c->isTrigger) Problem(p->source->place, "a money box must carry trigger volumes only");
-      if (go->CompareTag("Base") && level_.typeTheme == "Theme2")
+      // Walls share the base's tag but are there to be dodged, which a Theme2 squad can do; only a
+      // base with hit points needs shooting.
+      if (go->CompareTag("Base") && p->source->fields.contains("hp") && level_.typeTheme == "Theme2")
         Problem(p->source->place, "a Theme2 level has no bases: the squad does not fire in Theme2");
       if (p->owner) {
         const BuiltLevel::Item* owner = ItemOf(p->owner);

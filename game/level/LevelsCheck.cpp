@@ -57,7 +57,7 @@ std::vector<Target> ShippedLevels(std::vector<LevelProblem>& problems) {
 
 }  // namespace
 
-std::vector<LevelProblem> CheckLevels(const std::vector<std::string>& files) {
+std::vector<LevelProblem> CheckLevels(const std::vector<std::string>& files, LevelCoverage* coverage) {
   std::vector<LevelProblem> problems;
   std::vector<Target> targets;
   if (files.empty()) {
@@ -88,6 +88,7 @@ std::vector<LevelProblem> CheckLevels(const std::vector<std::string>& files) {
       const BuiltLevel built = LevelBuilder::Build(level);
       const auto found = LevelChecker::Check(level, built, settings);
       problems.insert(problems.end(), found.begin(), found.end());
+      if (coverage) coverage->Add(level, built);
       const int n = LevelChecker::SlotCount(built);
       if (n >= 0 && !slots) slots.emplace(n, t.path);
       else if (n >= 0 && n != slots->first)
@@ -103,9 +104,11 @@ std::vector<LevelProblem> CheckLevels(const std::vector<std::string>& files) {
   return problems;
 }
 
-int RunLevelsCheck(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
-  const auto problems = CheckLevels(files);
+int RunLevelsCheck(const std::vector<std::string>& files, std::ostream& out, std::ostream& err, bool coverage) {
+  LevelCoverage uses;
+  const auto problems = CheckLevels(files, coverage ? &uses : nullptr);
   for (const auto& p : problems) out << p.ToString() << '\n';
+  if (coverage) uses.Print(out);
   out.flush();
   if (problems.empty()) return 0;
   err << "kelvana levels check: " << problems.size() << (problems.size() == 1 ? " problem" : " problems") << '\n';

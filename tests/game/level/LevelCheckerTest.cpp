@@ -56,6 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LevelChecker, TheShippedFixtureHasNoProblems) { EXPECT_TRUE(CheckText(leveltest::GoodLevel().dump()).empty()); }
 
+TEST(LevelChecker, ATheme2LevelMayHaveWallsToDodge) {
+  Json level = leveltest::GoodLevel();
+  level["typeTheme"] = "Theme2";
+  level["pieces"][1] = Json::parse(R"({"template": "Wall", "distance": 40, "offset": 1.5, "width": 2})");
+  EXPECT_TRUE(CheckText(level.dump()).empty());
+}
+
 TEST(LevelChecker, ABulletStepLongerThanTheThinnestReceiverIsAProblemOfThatReceiver) {
   Kelvana::LevelCheckSettings fast;
   fast.range = 120;  // 2 units a step: longer than a money box (0.9) plus a bullet (0.32)
