@@ -31,7 +31,7 @@ constexpr int kIgnoreRaycastLayer = 2;
 constexpr float kHeight = 2.6f;   // top of the opening
 constexpr float kOpening = 2.6f;  // width between the posts
 // Texts and the icon stand a little in front of the glass, on the side the camera sees.
-constexpr float kFront = -0.09f;
+constexpr float kFront = -0.2f;
 
 // The looks, made once: every gate's renderers take their own material over them.
 struct GateLooks {
@@ -43,8 +43,8 @@ const GateLooks& Looks() {
     GateLooks l;
     l.gateUp = Texture::Stripes({0.16f, 0.52f, 1.0f, 1}, {0.62f, 0.92f, 1.0f, 1}, 6, 64);
     l.gateDown = Texture::Stripes({1.0f, 0.22f, 0.30f, 1}, {1.0f, 0.74f, 0.70f, 1}, 6, 64);
-    l.glassUp = Texture::VerticalGradient({0.50f, 0.85f, 1.0f, 0.55f}, {0.20f, 0.50f, 1.0f, 0.30f});
-    l.glassDown = Texture::VerticalGradient({1.0f, 0.55f, 0.55f, 0.55f}, {1.0f, 0.20f, 0.25f, 0.30f});
+    l.glassUp = Texture::VerticalGradient({0.45f, 0.82f, 1.0f, 0.78f}, {0.16f, 0.46f, 1.0f, 0.55f});
+    l.glassDown = Texture::VerticalGradient({1.0f, 0.55f, 0.55f, 0.78f}, {0.95f, 0.16f, 0.24f, 0.55f});
     return l;
   }();
   return looks;
@@ -112,12 +112,15 @@ GameObject* BuildGate(const Json& p, Transform* parent) {
   const bool bad = GateController::IsDownGate(kind);
   const Color outline = bad ? Color{0.45f, 0.05f, 0.12f, 1} : Color{0.05f, 0.18f, 0.5f, 1};
   GameObject* icon = GameObject::Create("Icon", go->transform());
-  icon->transform()->SetLocalPosition({0, 1.05f, kFront});
+  icon->transform()->SetLocalPosition({0, 1.3f, kFront});
   auto* sprite = icon->AddComponent<SpriteRenderer>();
-  sprite->size = {1.0f, 1.0f};
+  sprite->size = {1.1f, 1.1f};
   gate->spriteRenderer = sprite;
-  gate->textEff = GateText("Text", go->transform(), 1.95f, 0.4f, outline);
-  gate->fireRate = GateText("FireRate", go->transform(), 0.35f, 0.55f, outline);
+  // The level gates' rows carry a short sign ("x2", "/2") and no icon: it fills the glass. The
+  // others name their effect above the icon.
+  const bool sign = kind == TypeGate::Lvx2 || kind == TypeGate::LvDiv2;
+  gate->textEff = sign ? GateText("Text", go->transform(), 1.3f, 1.3f, outline) : GateText("Text", go->transform(), 2.1f, 0.4f, outline);
+  gate->fireRate = GateText("FireRate", go->transform(), 0.4f, 0.7f, outline);
   return go;
 }
 
