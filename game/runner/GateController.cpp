@@ -96,9 +96,9 @@ void GateController::MovingLeftRight() {
   const float top = moveSpeed(), bound = maxX();
   const float speed = engine::Random::Range(1.0f, top);
   const float side = engine::Random::Range(0, 2) == 0 ? 1.0f : -1.0f;
-  // A speed below 1 (an upper bound under 1) or a bound that is not a number would make the sweep
-  // take forever or no time at all; a gate then stands still.
-  if (!(speed > 0) || !std::isfinite(speed) || !std::isfinite(bound) || top < 1) {
+  // The speed is drawn from 1 up: an upper bound under 1 (or a value that is not a number) is a
+  // tuning error, and the gate then stands where it is.
+  if (!(top >= 1) || !std::isfinite(top) || !std::isfinite(bound)) {
     engine::Log::Error(Name() + ": cannot slide with moveSpeed " + std::to_string(top) + " and maxX " +
                        std::to_string(bound) + " (moveSpeed must be at least 1)");
     return;
@@ -112,10 +112,9 @@ void GateController::MovingLeftRight() {
       .OnComplete([self, back, speed] {
         engine::Transform* me = self.Get();
         if (!me) return;
-        const float sweep = std::fabs(back - me->LocalPosition().x) / speed;
-        // With a bound of 0 there is nowhere to sweep to, and an endless loop of no length never ends.
-        if (!(sweep > 0)) return;
-        engine::Tweens::LocalMoveX(me, back, sweep).SetEase(engine::Ease::Linear).SetLoops(-1, engine::LoopType::Yoyo);
+        engine::Tweens::LocalMoveX(me, back, std::fabs(back - me->LocalPosition().x) / speed)
+            .SetEase(engine::Ease::Linear)
+            .SetLoops(-1, engine::LoopType::Yoyo);
       });
 }
 

@@ -14,6 +14,7 @@
 #include "content/track/GateTemplate.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Resources.h"
 #include "engine/render/Icons.h"
 #include "engine/render/Material.h"
@@ -117,10 +118,12 @@ TEST_F(GateTest, EveryMemberThroughADoublingGateIsDoubledOnceWithTheEffectAndThe
     EXPECT_TRUE(m->isX2);
     EXPECT_FALSE(m->gameObject()->GetComponent<engine::BoxCollider>()->enabled) << "the volume rests for 0.2 s";
   }
+  engine::Time::SetTimeScale(0.5f);  // the rests are real time: slow motion does not stretch them
   Frames(15);
   for (const auto& m : squad()->listChar2048s) EXPECT_TRUE(m->gameObject()->GetComponent<engine::BoxCollider>()->enabled);
   Frames(50);
   for (const auto& m : squad()->listChar2048s) EXPECT_FALSE(m->isX2);
+  engine::Time::SetTimeScale(1);
   EXPECT_EQ(Levels(), (std::vector<int>{4, 8, 16})) << "each member was changed once";
 }
 
@@ -264,6 +267,22 @@ TEST_F(GateTest, ASlidingGateSweepsBetweenItsBoundsAtOneSpeed) {
       EXPECT_NEAR(gate->transform()->LocalPosition().x, x, 0.05f);
     }
   }
+}
+
+TEST_F(GateTest, TheHighestLevelIsNotDoubledIntoANegativeOneAndASpeedUnderOneIsRefused) {
+  layout.squad = {{0, 1 << 30}};  // the highest 32-bit power of two
+  OpenWithGates();
+  PlaceGate(TypeGate::Lvx2, 3);
+  // An upper speed under 1 cannot give a speed from 1 up: the gate stands, with an error.
+  auto so = std::make_shared<DataConfigSO>(*gameplay()->dataConfigSO);
+  so->DataConfig.moveSpeed = 0.5f;
+  gameplay()->dataConfigSO = so;
+  GateController* slow = PlaceGate(TypeGate::MultiShot, 40, 1, true);
+  gameplay()->Play();
+  ASSERT_TRUE(RunPast(3.8f));
+  EXPECT_EQ(Levels(), (std::vector<int>{1 << 30}));
+  EXPECT_EQ(slow->transform()->LocalPosition().x, 1.0f);
+  EXPECT_TRUE(log.Contains("moveSpeed must be at least 1"));
 }
 
 TEST_F(GateTest, AKindWithoutATuningRowIsAnErrorInItsFirstFrameButTheGateStillActs) {
