@@ -16,6 +16,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
 #include "game/level/DataConfig.h"
+#include "game/level/Gameplay.h"
 #include "game/runner/GateController.h"
 
 namespace content {
@@ -63,6 +64,24 @@ MeshPtr FrameMesh() {
   }();
   return mesh;
 }
+
+// Theme4 runs towards a camera that watches the squad from ahead: the gate's texts and icon move
+// to the other side of the glass and turn round, so they read the right way from there.
+class GateFacing : public Behaviour {
+ public:
+  std::vector<Ref<Transform>> faces;
+
+  void Start() override {
+    if (Kelvana::Gameplay::typeTheme() != TypeTheme::Theme4) return;
+    for (const Ref<Transform>& face : faces) {
+      Transform* t = face.Get();
+      if (!t) continue;
+      const Vector3 p = t->LocalPosition();
+      t->SetLocalPosition({p.x, p.y, -p.z});
+      t->SetLocalEulerAngles({0, 180, 0});
+    }
+  }
+};
 
 std::vector<std::string> GateKindNames() {
   std::vector<std::string> names;
@@ -121,6 +140,7 @@ GameObject* BuildGate(const Json& p, Transform* parent) {
   const bool sign = kind == TypeGate::Lvx2 || kind == TypeGate::LvDiv2;
   gate->textEff = sign ? GateText("Text", go->transform(), 1.3f, 1.3f, outline) : GateText("Text", go->transform(), 2.1f, 0.4f, outline);
   gate->fireRate = GateText("FireRate", go->transform(), 0.4f, 0.7f, outline);
+  go->AddComponent<GateFacing>()->faces = {icon->transform(), gate->textEff->transform(), gate->fireRate->transform()};
   return go;
 }
 
