@@ -28,6 +28,7 @@
 #include "game/runner/ChildController.h"
 #include "game/runner/FixedTouchField.h"
 #include "game/runner/PlayerController.h"
+#include "game/screens/TextEffectCanvas.h"
 
 namespace content {
 
@@ -120,6 +121,12 @@ FixedTouchField* BuildCanvas(Transform* parent, Kelvana::Gameplay* gameplay) {
   // Later siblings take presses first, so these sit over the panel in the free top-right corner.
   gameplay->settingButton = CornerButton("SettingButton", canvasGo->transform(), {-90, -240}, "gear");
   gameplay->giftCodeButton = CornerButton("GiftCodeButton", canvasGo->transform(), {-90, -380}, "gift");
+  // The gates' floating text, over the squad; it pops and hides itself once shown.
+  Label* gateText = content::screens::Text("TextEffCanvas", canvasGo->transform(), {0.5f, 0.5f}, {900, 140}, {0, 260}, "", 92,
+                                           {1, 1, 1, 1}, {0.1f, 0.08f, 0.25f, 1}, 6);
+  gateText->gameObject()->AddComponent<Kelvana::TextEffectCanvas>();
+  gateText->gameObject()->SetActive(false);
+  if (PlayerController* runner = gameplay->playerController.Get()) runner->textEffCanvas = gateText;
   return field;
 }
 

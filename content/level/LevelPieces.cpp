@@ -7,6 +7,7 @@
 
 #include "content/level/PieceLinks.h"
 #include "content/level/PieceLook.h"
+#include "content/track/GateTemplate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/Collider.h"
@@ -213,30 +214,6 @@ void RegisterObstacle() {
       {});
 }
 
-const std::vector<std::string> kGateKinds{"Lvx2", "LvDiv2", "MultiShot", "SpreadShot", "FireRateUp", "FireRateDown",
-                                          "AddChar", "UpYear", "UpMonth", "DownYear", "DownMonth"};
-
-void RegisterGate() {
-  Templates::Register(
-      "Gate",
-      [](const Json& p, Transform* parent) {
-        const std::string kind = TextField(p, "typeGate", "Lvx2");
-        const bool down = kind == "LvDiv2" || kind == "FireRateDown" || kind == "DownYear" || kind == "DownMonth";
-        const Color c = down ? Color{1.0f, 0.36f, 0.4f, 1} : Color{0.3f, 0.62f, 1.0f, 1};
-        GameObject* go = GameObject::Create("Gate", parent);
-        go->SetTag("Gate");
-        go->SetLayer(kIgnoreRaycastLayer);
-        for (float x : {-1.3f, 1.3f})
-          Solid("Post", Mesh::Primitive(Mesh::PrimitiveType::Cylinder), Toon(c), {x, 1.2f, 0}, go->transform(), {0.3f, 1.2f, 0.3f});
-        Solid("Glass", Mesh::Box({2.4f, 2.2f, 0.08f}), Material::Create({c.r, c.g, c.b, 0.3f}, Material::Shader::Transparent), {0, 1.2f, 0},
-              go->transform());
-        Box(go, {0, 1.2f, 0}, {2.4f, 2.4f, 0.4f}, true);
-        Label(go->transform(), kind, {0, 1.4f, -0.1f}, 0.55f);
-        return go;
-      },
-      {{{"typeGate", Kind::Text, 0, 0, kGateKinds, true}, {"isMoving", Kind::Bool}}});
-}
-
 void RegisterGoal(const char* name, const char* tag, const Color& color) {
   Templates::Register(
       name,
@@ -308,7 +285,7 @@ void RegisterLevelPieces() {
     RegisterBase();
     RegisterMoneyBox();
     RegisterObstacle();
-    RegisterGate();
+    RegisterGateTemplate();
     RegisterGoal("Goal", "Goal", {1.0f, 1.0f, 1.0f, 1});
     RegisterGoal("MinorGoal", "MinorGoal", {1.0f, 0.85f, 0.3f, 1});
     RegisterFinishArea();

@@ -21,6 +21,7 @@
 #include "game/runner/Bullet.h"
 #include "game/runner/BulletPool.h"
 #include "game/runner/ChildController.h"
+#include "game/runner/GateController.h"
 #include "game/runner/PlayerController.h"
 #include "game/runner/TrackPieces.h"
 #include "game/services/SoundManager.h"
@@ -269,12 +270,11 @@ void Char2048::OnTriggerEnter(engine::Collider* other) {
     Dead(TypeDead::Normal);
     SpawnEffect(vfxDeath, transform()->Position());
   } else if (go->CompareTag("Gate")) {
+    // Gates never act in the fast state (that branch is above); a member a level gate changed
+    // less than a second ago passes further level gates unchanged.
     GateController* gate = go->GetComponent<GateController>();
     if (gate) {
-      const TypeGate t = gate->typeGate;
-      const bool levelGate = t == TypeGate::Lvx2 || t == TypeGate::LvDiv2 || t == TypeGate::UpYear ||
-                             t == TypeGate::UpMonth || t == TypeGate::DownYear || t == TypeGate::DownMonth;
-      if (levelGate && isX2) return;
+      if (GateController::IsLevelGate(gate->typeGate) && isX2) return;
       gate->LogicGate(childController.Get(), this);
     }
   } else if (go->CompareTag("Money")) {

@@ -7,6 +7,8 @@
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "game/level/DataConfig.h"
+// Callers that look for gates among the track pieces find them here too.
+#include "game/runner/GateController.h"
 
 namespace engine {
 class Transform;
@@ -27,11 +29,4 @@ class Collect2048 : public engine::Behaviour {
 class EffectMerge : public engine::Behaviour {
  public:
   void Init(const engine::Vector4& color);
-};
-
-/// A gate the squad runs through.
-class GateController : public engine::Behaviour {
- public:
-  TypeGate typeGate = TypeGate::Lvx2;
-  void LogicGate(ChildController* squad, Char2048* member);
 };
