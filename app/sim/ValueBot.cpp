@@ -13,7 +13,7 @@
 #include "game/runner/Char2048.h"
 #include "game/runner/ChildController.h"
 #include "game/runner/PlayerController.h"
-#include "game/runner/TrackPieces.h"
+#include "game/runner/GateController.h"
 
 namespace app::sim {
 
@@ -111,7 +111,9 @@ class ValueSteering : public Steering {
       const Kind kind = KindOf(*go, piece);
       if (!piece) continue;
       auto* collider = go->GetComponentInChildren<engine::Collider>(true);
-      if (!collider) continue;
+      // A seat and the fighter on it share the fighter's volume: one piece.
+      if (!collider || std::any_of(pieces_.begin(), pieces_.end(), [collider](const Piece& p) { return p.collider.Get() == collider; }))
+        continue;
       const engine::Vector3 at = go->transform()->Position();
       const double percent = track.Project(at);
       pieces_.push_back({go.get(), collider, kind, track.DistanceAtPercent(percent), track.EvaluatePosition(percent).x});
@@ -169,8 +171,7 @@ class ValueSteering : public Steering {
     int touching = 0;
     for (const Member& m : members_) touching += Touches(a, s + m.x);
     switch (a.piece->kind) {
-      // Far off, a wall is only a hint: there is time to pass beside it once the row gets close.
-      case Kind::Wall: return a.dz > kDodge ? -2.0f * touching : kDeath * Hit(a, s);
+      case Kind::Wall: return Avoid(a, kDeath * static_cast<float>(Hit(a, s)), touching);
       case Kind::Base:
         // Fast runners smash bases; otherwise line the guns up while it is far, and pass beside it.
         if (fast_) return 3.0f * (touching > 0);
@@ -195,8 +196,9 @@ class ValueSteering : public Steering {
     return 20.0f + static_cast<float>(level) + (matches ? 10.0f : 0.0f);
   }
 
-  // What running the row at `s` through the gate does: the levels gained, the equal neighbours it
-  // makes (they merge), the pattern or fire rate it brings.
+  // What running the row at `s` through the gate does: the levels gained, and among equal gains the
+  // one that leaves equal neighbours (they merge into one bigger member); the pattern or fire rate
+  // it brings. A merge keeps the squad's sum of levels, so it never outweighs a doubling.
   float GateValue(const Ahead& a, float s) const {
     const auto* gate = a.piece->object->GetComponent<GateController>();
     if (!gate) return 0;
@@ -217,17 +219,22 @@ class ValueSteering : public Steering {
     if (!touching) return 0;
     if (LevelUp(t) || Halving(t)) {
       const int pairs = EqualNeighbours(row_) - EqualNeighbours(members_);
-      return Halving(t) ? gained - 80.0f * static_cast<float>(touching) : gained + 12.0f * static_cast<float>(std::max(pairs, 0));
+      if (!Halving(t)) return gained + 3.0f * static_cast<float>(std::max(pairs, 0));
+      return Avoid(a, gained - 80.0f * static_cast<float>(touching), touching);
     }
     switch (t) {
       case TypeGate::MultiShot: return multiShot_ ? 2.0f : 35.0f;
       case TypeGate::SpreadShot: return spreadShot_ ? 2.0f : 35.0f;
       case TypeGate::FireRateUp: return 25.0f;
-      case TypeGate::FireRateDown: return -80.0f;
+      case TypeGate::FireRateDown: return Avoid(a, -80.0f, touching);
       case TypeGate::AddChar: return 25.0f;
       default: return 0;
     }
   }
+
+  // A bad piece far ahead is only a hint: there is time to slide past it once it is close, and
+  // until then it must not keep the row from the good ones on the way.
+  static float Avoid(const Ahead& a, float value, int touching) { return a.dz > kDodge ? -2.0f * static_cast<float>(touching) : value; }
 
   int EqualNeighbours(const std::vector<int>& row) const {
     int n = 0;

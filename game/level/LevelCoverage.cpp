@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "game/level/DataConfig.h"
-#include "game/runner/TrackPieces.h"
+#include "game/runner/GateController.h"
 
 namespace Kelvana {
 

@@ -15,6 +15,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Graphic.h"
 #include "game/level/Gameplay.h"
+#include "game/level/RunStats.h"
 #include "game/runner/Char2048.h"
 #include "game/runner/ChildController.h"
 #include "game/runner/PlayerController.h"
@@ -154,6 +155,7 @@ void GateController::LogicGate(ChildController* childController, Char2048* char2
       Kelvana::SoundManager::PlaySfx("green");
       break;
   }
+  ++Kelvana::RunStats::Current().gatesTaken[static_cast<size_t>(typeGate)];
   ShowFloatingText();
 }
 
