@@ -31,6 +31,18 @@ std::string Num(double v, int decimals = 1) {
   return text;
 }
 
+// The smallest 4 × (1, 2 or 5 × 10^k) at or above `value`, so the four grid lines fall on round
+// numbers.
+double NiceTop(double value) {
+  double step = 1;
+  while (step * 4 < value) {
+    if (step * 2 * 4 >= value) return step * 2 * 4;
+    if (step * 5 * 4 >= value) return step * 5 * 4;
+    step *= 10;
+  }
+  return step * 4;
+}
+
 // A chart's frame: the plot area, a horizontal grid with labels from 0 to `top`, and axis titles.
 std::string Frame(double top, const std::string& yTitle, const std::string& xTitle, bool percent) {
   std::string s = "<svg viewBox=\"0 0 " + Num(kWidth, 0) + " " + Num(kHeight, 0) +
@@ -78,7 +90,7 @@ std::string LineChart(const std::vector<CampaignRun>& runs, const std::string& y
     longest = std::max(longest, r.attempts.size());
     for (const AttemptRecord& a : r.attempts) top = std::max(top, value(a));
   }
-  top *= 1.1;
+  top = NiceTop(top);
   std::string s = Frame(top, yTitle, "levels played", false);
   const double plotW = kWidth - kLeft - kRight, plotH = kHeight - kTop - kBottom;
   const double step = longest > 1 ? plotW / static_cast<double>(longest - 1) : 0;

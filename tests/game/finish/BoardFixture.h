@@ -33,6 +33,7 @@ struct SavedBoard {
 struct BoardLayout {
   int slots = 6;
   std::vector<std::int32_t> presetIndex, presetLevel;  // preset shooters
+  bool theme4 = false;  // a Theme4 level: the board is turned round, its bounds markers swapped
 };
 
 class BoardFixture : public RunFixture {
@@ -119,10 +120,17 @@ class BoardFixture : public RunFixture {
     b->mergeGroup = group;
     b->prefabCharFinish1 = kShooter;
     b->prefabMeleeFinish1 = kMelee;
-    b->bounderXMin = bound("BXMin", {-4, 0, 0});
-    b->bounderXMax = bound("BXMax", {4, 0, 0});
-    b->bounderZMin = bound("BZMin", {0, 0, 28});
-    b->bounderZMax = bound("BZMax", {0, 0, 34});
+    const float turn = board.theme4 ? -1.0f : 1.0f;
+    b->bounderXMin = bound("BXMin", {-4 * turn, 0, 0});
+    b->bounderXMax = bound("BXMax", {4 * turn, 0, 0});
+    b->bounderZMin = bound("BZMin", {0, 0, 31 - 3 * turn});
+    b->bounderZMax = bound("BZMax", {0, 0, 31 + 3 * turn});
+    if (board.theme4) {
+      // In the game the board comes with the level, after the theme is known; here it is in the
+      // scene from the start, so the scene knows the theme as well.
+      gameplay()->typeThemeGameplay = TypeTheme::Theme4;
+      if (auto* level = gameplay()->gameObject()->GetComponentInChildren<Kelvana::Level>(true)) level->typeTheme = TypeTheme::Theme4;
+    }
     b->listIndexChar = board.presetIndex;
     b->levelChar = board.presetLevel;
     ChildController* squadC = gameplay()->playerController->childController.Get();
