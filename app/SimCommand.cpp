@@ -168,7 +168,8 @@ int RunCampaigns(const SimCommandOptions& o) {
       std::printf("  stopped after %zu of %d levels\n", runs[k].attempts.size(), o.campaign);
     const std::vector<std::string> problems = sim::CheckCampaign(runs[k].attempts);
     for (const std::string& p : problems) std::printf("  check failed: %s\n", p.c_str());
-    if (problems.empty()) std::printf("  checks hold: level +1 per win only, coins = start + earnings + gifts - spending\n");
+    if (problems.empty())
+      std::printf("  checks hold: level +1 per win only, coins = start + earnings + gifts - spending, as saved\n");
     failed = failed || !problems.empty();
     all.push_back(runs[k].attempts);
   }

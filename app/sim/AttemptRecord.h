@@ -23,6 +23,8 @@ struct AttemptRecord {
   // started and how many of them the profile saved, units and enemies lost in the fight.
   int64_t placements = 0, purchases = 0, boardMerges = 0, boardUnits = 0, boardSaved = 0;
   int64_t unitsLost = 0, enemies = 0, enemiesLost = 0;
+  // What the save file on disk held once the level was settled (-1: no readable save file).
+  int64_t savedCoins = -1, savedLevel = -1;
   double seconds = 0;          // simulated time of the attempt
   double fightSeconds = 0;     // from the start of the fight to its end
 };

@@ -131,6 +131,12 @@ void AttemptWatch::StartFight(MergeChild& board, long frame) {
 AttemptRecord AttemptWatch::Close(long frame) {
   record_.coinsAfter = Kelvana::Profile::CoinAmount();
   record_.levelAfter = Kelvana::Profile::Level();
+  // The bookkeeping is checked against the file as well: settled money that never reached the
+  // disk would be lost with the next start.
+  const Kelvana::Profile::ReadResult saved =
+      Kelvana::Profile::ReadSaveFile(Kelvana::Profile::SavePath(), Kelvana::Profile::Passphase);
+  if (saved.status == Kelvana::Profile::ReadStatus::Ok && saved.data)
+    record_.savedCoins = saved.data->nCoins, record_.savedLevel = saved.data->level;
   const long end = endFrame_ >= 0 ? endFrame_ : frame;
   record_.seconds = static_cast<double>(end - std::max(firstFrame_, 0L)) * kFrame;
   return record_;

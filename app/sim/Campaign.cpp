@@ -49,6 +49,11 @@ std::vector<std::string> CheckCampaign(const std::vector<AttemptRecord>& attempt
     if (const int64_t expected = ExpectedCoins(a); a.coinsAfter != expected)
       failures.push_back("coins = start + earnings + gifts - spending: " + Where(i, a) + " left " +
                          std::to_string(a.coinsAfter) + " coins, not " + std::to_string(expected));
+    if (a.savedCoins != a.coinsAfter || a.savedLevel != a.levelAfter)
+      failures.push_back("the save file holds the settled coins and level: after " + Where(i, a) + " it held " +
+                         (a.savedCoins < 0 ? std::string("no readable record")
+                                           : std::to_string(a.savedCoins) + " coins at level " + std::to_string(a.savedLevel)) +
+                         ", not " + std::to_string(a.coinsAfter) + " at level " + std::to_string(a.levelAfter));
     if (i + 1 < attempts.size()) {
       const AttemptRecord& next = attempts[i + 1];
       if (next.level != a.levelAfter || next.coinsBefore != a.coinsAfter)

@@ -15,7 +15,8 @@ std::string CampaignLine(size_t i, const AttemptRecord& a);
 /// What does not add up in a campaign, one named check per line; empty when it all holds. The
 /// level number rises by one per win and only then; each level's coins are the coins before plus
 /// the earnings and the gift minus the shop spending (a lost level keeps its net only when it is
-/// not negative); each level starts where the last one left off; every level ends.
+/// not negative); the save file holds what was settled; each level starts where the last one left
+/// off; every level ends.
 std::vector<std::string> CheckCampaign(const std::vector<AttemptRecord>& attempts);
 
 /// The levels of many campaigns, gathered by the profile's level number.

@@ -1,5 +1,5 @@
-// Campaigns: the bookkeeping checks catch a level or a coin that does not add up (and accept a
-// lost level whose shop spending is forgiven), a short campaign on a fresh profile holds them
+// Campaigns: the bookkeeping checks catch a level or a coin that does not add up or did not reach
+// the save file (and accept a lost level whose shop spending is forgiven), a short campaign on a fresh profile holds them
 // end to end, and the report page stands alone.
 
 #include <gtest/gtest.h>
@@ -26,6 +26,7 @@ AttemptRecord Played(int level, End end, int64_t before, int64_t earned, int64_t
   a.coinsBefore = before;
   a.earned = earned, a.spent = spent, a.gift = gift;
   a.coinsAfter = end == End::Won ? before + earned + gift - spent : before + std::max<int64_t>(earned - spent, 0);
+  a.savedCoins = a.coinsAfter, a.savedLevel = a.levelAfter;
   return a;
 }
 
@@ -43,16 +44,23 @@ TEST(SimCampaignTest, TheChecksHoldForSoundBookkeepingAndNameWhatDoesNotAddUp) {
     const char* check;
   };
   const Case cases[] = {
-      {"a loss that raises the level", [](std::vector<AttemptRecord>& c) { c[1].levelAfter = 3, c[2].level = 3, c[2].levelAfter = 4; },
+      {"a loss that raises the level",
+       [](std::vector<AttemptRecord>& c) { c[1].levelAfter = c[1].savedLevel = 3, c[2].level = 3, c[2].levelAfter = c[2].savedLevel = 4; },
        "the level rises by one per win only"},
-      {"a win that keeps the level", [](std::vector<AttemptRecord>& c) { c[0].levelAfter = 1, c[1].level = 1, c[1].levelAfter = 1; },
+      {"a win that keeps the level",
+       [](std::vector<AttemptRecord>& c) { c[0].levelAfter = c[0].savedLevel = 1, c[1].level = 1, c[1].levelAfter = c[1].savedLevel = 1; },
        "the level rises by one per win only"},
-      {"spending charged twice", [](std::vector<AttemptRecord>& c) { c[2].coinsAfter -= 100; },
+      {"spending charged twice", [](std::vector<AttemptRecord>& c) { c[2].coinsAfter -= 100, c[2].savedCoins -= 100; },
        "coins = start + earnings + gifts - spending"},
-      {"a lost gift", [](std::vector<AttemptRecord>& c) { c[2].coinsAfter -= 3000; }, "coins = start + earnings + gifts - spending"},
-      {"a loss that charges its spending", [](std::vector<AttemptRecord>& c) { c[1].coinsAfter = 0, c[2].coinsBefore = 0, c[2].coinsAfter -= 200; },
+      {"a lost gift", [](std::vector<AttemptRecord>& c) { c[2].coinsAfter -= 3000, c[2].savedCoins -= 3000; },
        "coins = start + earnings + gifts - spending"},
-      {"coins that move between levels", [](std::vector<AttemptRecord>& c) { c[1].coinsBefore = 150, c[1].coinsAfter = 150; },
+      {"a loss that charges its spending",
+       [](std::vector<AttemptRecord>& c) { c[1].coinsAfter = c[1].savedCoins = 0, c[2].coinsBefore = 0, c[2].coinsAfter -= 200, c[2].savedCoins -= 200; },
+       "coins = start + earnings + gifts - spending"},
+      {"settled coins that never reached the disk", [](std::vector<AttemptRecord>& c) { c[0].savedCoins = 0; },
+       "the save file holds the settled coins and level"},
+      {"coins that move between levels",
+       [](std::vector<AttemptRecord>& c) { c[1].coinsBefore = 150, c[1].coinsAfter = c[1].savedCoins = 150; },
        "each level starts where the last left off"},
       {"a level that never ends", [](std::vector<AttemptRecord>& c) { c[2].end = End::TimedOut; }, "every level ends"},
   };
