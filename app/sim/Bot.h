@@ -12,6 +12,10 @@
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
 
+namespace engine {
+class Button;
+}
+
 namespace app::sim {
 
 /// Where a bot's events go: the run's input for the coming frame (and the recorder).
@@ -46,6 +50,9 @@ class Finger {
   bool down_ = false;
   bool tapPending_ = false;
 };
+
+/// The centre of a button on screen, when it can be pressed now.
+bool ButtonCentre(const engine::Button* button, engine::Vector2& centre);
 
 class Bot {
  public:
