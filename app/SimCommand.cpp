@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -15,6 +16,8 @@
 #include "app/Commands.h"
 #include "app/OptionChecks.h"
 #include "app/sim/Bot.h"
+#include "app/sim/Campaign.h"
+#include "app/sim/CampaignReport.h"
 #include "app/sim/LevelChoice.h"
 #include "app/sim/Progress.h"
 #include "app/sim/SimRun.h"
@@ -28,7 +31,12 @@ struct SimCommandOptions {
   std::string seeds;  // "A..B"
   int jobs = 1;
   bool json = false;
+  int campaign = 0;    // levels in a row through the real screens, with the end checks
+  std::string report;  // where the campaign report page goes
 };
+
+// A level the bot has not ended in this long stops its campaign (a level it cannot finish).
+constexpr long kCampaignLevelFrames = 60L * 60 * 5;
 
 struct SeedRange {
   uint32_t first = 1, last = 1;
@@ -119,6 +127,65 @@ int RunSeeds(const SimCommandOptions& o, SeedRange range) {
   return failed ? 1 : 0;
 }
 
+// J campaigns of seeds S, S+1, ... side by side, one per thread: a line per level, the checks of
+// each, then the win rate per level over all of them. Exit 1 when a check fails.
+int RunCampaigns(const SimCommandOptions& o) {
+  const size_t count = static_cast<size_t>(std::max(o.jobs, 1));
+  std::vector<sim::CampaignRun> runs(count);
+  std::vector<std::string> errors(count);
+  sim::Progress progress("levels", static_cast<long>(count) * o.campaign);
+  std::vector<std::thread> pool;
+  for (size_t k = 0; k < count; ++k)
+    pool.emplace_back([&, k] {
+      sim::SimSetup setup = o.setup;
+      setup.seed = o.setup.seed + static_cast<uint32_t>(k);
+      setup.runs = o.campaign;
+      setup.frames = kCampaignLevelFrames * o.campaign;
+      setup.attemptFrames = kCampaignLevelFrames;
+      setup.attemptDone = [&progress](const sim::AttemptRecord&) { progress.Add(1); };
+      runs[k].seed = setup.seed;
+      try {
+        runs[k].attempts = sim::RunSim(setup).attempts;
+      } catch (const std::exception& e) {
+        errors[k] = e.what();
+      }
+    });
+  for (std::thread& t : pool) t.join();
+  progress.Done();
+
+  bool failed = false;
+  std::vector<std::vector<sim::AttemptRecord>> all;
+  for (size_t k = 0; k < count; ++k) {
+    std::printf("campaign, seed %u:\n", runs[k].seed);
+    if (!errors[k].empty()) {
+      std::printf("  could not run: %s\n", errors[k].c_str());
+      failed = true;
+      continue;
+    }
+    for (size_t i = 0; i < runs[k].attempts.size(); ++i)
+      std::printf("%s\n", sim::CampaignLine(i + 1, runs[k].attempts[i]).c_str());
+    if (static_cast<int>(runs[k].attempts.size()) < o.campaign)
+      std::printf("  stopped after %zu of %d levels\n", runs[k].attempts.size(), o.campaign);
+    const std::vector<std::string> problems = sim::CheckCampaign(runs[k].attempts);
+    for (const std::string& p : problems) std::printf("  check failed: %s\n", p.c_str());
+    if (problems.empty())
+      std::printf("  checks hold: level +1 per win only, coins = start + earnings + gifts - spending, as saved\n");
+    failed = failed || !problems.empty();
+    all.push_back(runs[k].attempts);
+  }
+  std::printf("win rate per level over %zu campaign(s):\n%s", count, sim::WinRateTable(sim::SummariseLevels(all)).c_str());
+  std::fflush(stdout);
+  if (!o.report.empty()) {
+    std::ofstream out(o.report, std::ios::binary | std::ios::trunc);
+    out << sim::CampaignReportHtml(runs);
+    if (!out.flush()) {
+      std::fprintf(stderr, "kelvana sim: cannot write the report to '%s'\n", o.report.c_str());
+      return 1;
+    }
+  }
+  return failed ? 1 : 0;
+}
+
 // Usage errors the option checks cannot see alone; empty when the combination is fine.
 std::string CheckCombination(const SimCommandOptions& o, bool seedsGiven) {
   const bool givenLevel = o.setup.level > 0 || !o.setup.file.empty();
@@ -128,7 +195,16 @@ std::string CheckCombination(const SimCommandOptions& o, bool seedsGiven) {
   if (seedsGiven && (!o.setup.record.empty() || !o.setup.input.empty()))
     return "--seeds runs many seeds: --input and --record are for one run";
   if (seedsGiven && !o.setup.dataDir.empty()) return "--seeds runs side by side: they cannot share one --data-dir";
-  if (!seedsGiven && o.jobs > 1) return "--jobs needs --seeds";
+  if (o.campaign > 0) {
+    if (givenLevel || seedsGiven) return "--campaign plays the profile's levels: it goes without --level, --file and --seeds";
+    if (o.setup.runs > 1) return "--campaign sets how many levels are played: it goes without --runs";
+    if (!o.setup.record.empty() || !o.setup.input.empty()) return "--campaign is played by the bot: --input and --record are for one run";
+    if (o.jobs > 1 && !o.setup.dataDir.empty()) return "--jobs plays campaigns side by side: they cannot share one --data-dir";
+    if (!o.setup.trace.empty()) return "--trace is for one run, not a campaign";
+    return "";
+  }
+  if (!o.report.empty()) return "--report needs --campaign";
+  if (!seedsGiven && o.jobs > 1) return "--jobs needs --seeds or --campaign";
   return "";
 }
 
@@ -156,7 +232,11 @@ void AddSimCommand(CLI::App& cli, int& exitCode) {
   cmd->add_option("--runs", o->setup.runs, "Without --level or --file: play this many of the profile's levels in a row")
       ->check(WholeNumber(1, 100000));
   cmd->add_option("--seeds", o->seeds, "Run the seeds A..B, each on its own, and print a summary");
-  cmd->add_option("--jobs", o->jobs, "Runs at once with --seeds, one per thread (default 1)")->check(WholeNumber(1, 1024));
+  cmd->add_option("--jobs", o->jobs, "Runs at once with --seeds, one per thread; with --campaign, campaigns of seeds S, S+1, ... (default 1)")
+      ->check(WholeNumber(1, 1024));
+  cmd->add_option("--campaign", o->campaign, "Play this many of the profile's levels in a row through the real screens, then check the level and coin bookkeeping")
+      ->check(WholeNumber(1, 100000));
+  cmd->add_option("--report", o->report, "With --campaign: write a report page (HTML, self-contained) to this file");
   cmd->callback([o, &exitCode] {
     std::optional<SeedRange> seeds;
     if (!o->seeds.empty() && !(seeds = ParseSeeds(o->seeds))) {
@@ -173,7 +253,7 @@ void AddSimCommand(CLI::App& cli, int& exitCode) {
       content::RegisterAll();
       // Templates are shared by every run: a level file's goes in before any run starts.
       sim::LevelChoice{o->setup.level, o->setup.file}.Prepare();
-      exitCode = seeds ? RunSeeds(*o, *seeds) : RunOne(*o);
+      exitCode = o->campaign > 0 ? RunCampaigns(*o) : seeds ? RunSeeds(*o, *seeds) : RunOne(*o);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "kelvana: %s\n", e.what());
       exitCode = 1;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "app/sim/BoardPlayer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
@@ -56,11 +57,6 @@ void Finger::Settle() {
   if (tapPending_) Release();
 }
 
-namespace {
-
-Kelvana::Gameplay* CurrentGameplay() { return Kelvana::Gameplay::Instance(); }
-
-// The centre of a button on screen, when it can be pressed now.
 bool ButtonCentre(const engine::Button* button, engine::Vector2& centre) {
   if (!button || !button->gameObject()->ActiveInHierarchy() || !button->interactable) return false;
   const auto* graphic = button->gameObject()->GetComponent<engine::Graphic>();
@@ -70,6 +66,10 @@ bool ButtonCentre(const engine::Button* button, engine::Vector2& centre) {
   return true;
 }
 
+namespace {
+
+Kelvana::Gameplay* CurrentGameplay() { return Kelvana::Gameplay::Instance(); }
+
 // Everything but the steering: starting the run with a drag, the start-fight button at the finish
 // and the plain way out of the win and lose screens. Taps are spaced so a screen's animation
 // can finish between them.
@@ -78,9 +78,16 @@ class PlayingBot : public Bot {
   void Drive(Finger& finger) override {
     finger.Settle();
     Kelvana::Gameplay* g = CurrentGameplay();
+    if (g != attempt_.Get()) {
+      // A new attempt (after the win or lose screen): nothing seen on the last one holds.
+      attempt_ = g;
+      board_ = BoardPlayer{};
+      NewAttempt();
+    }
     const auto state = g && g->Level() ? g->CurrentState() : Kelvana::Gameplay::State::Goal;
     if (g && g->Level() && state == Kelvana::Gameplay::State::Init) return StartRun(finger);
     if (g && g->Level() && state == Kelvana::Gameplay::State::Play) return SteerOrRest(finger, *g);
+    if (g && g->Level() && state == Kelvana::Gameplay::State::Goal && board_.Drive(finger, *g)) return;
     ReleaseIfDown(finger);
     // Screens are looked for now and then: finding them searches the whole scene.
     if (++sinceTap_ < kTapGap) return;
@@ -94,8 +101,12 @@ class PlayingBot : public Bot {
   static constexpr float kPanelY = 0.5f;
   /// The finger's horizontal move this frame, in pixels, while the run is on.
   virtual float Steer(Finger& finger, Kelvana::Gameplay& gameplay) = 0;
+  /// A new gameplay scene has opened: what the bot remembers of the track is stale.
+  virtual void NewAttempt() {}
 
  private:
+  engine::Ref<Kelvana::Gameplay> attempt_;
+  BoardPlayer board_;
   int sinceTap_ = kTapGap;
   int startStep_ = 0;
 
@@ -131,7 +142,11 @@ class PlayingBot : public Bot {
     auto& run = engine::Runtime::Current();
     engine::Vector2 at;
     const engine::Button* button = nullptr;
-    if (auto* win = run.FindObjectOfType<Kelvana::WinUI>()) button = win->noThanksButton.Get();
+    if (auto* win = run.FindObjectOfType<Kelvana::WinUI>()) {
+      // The gift chest covers the screen until it is collected.
+      engine::GameObject* gift = win->gift.Get();
+      button = gift && gift->ActiveInHierarchy() ? gift->GetComponentInChildren<engine::Button>() : win->noThanksButton.Get();
+    }
     if (!button)
       if (auto* lose = run.FindObjectOfType<Kelvana::LoseUI>()) button = lose->retryButton.Get();
     Kelvana::Gameplay* g = CurrentGameplay();
@@ -173,6 +188,11 @@ class SteerBot : public PlayingBot {
   static constexpr float kSafeEdge = 4.6f;
   static constexpr float kEdgeRisk = -60.0f;
   static constexpr float kHalfWidth = 0.55f;  // half a member's width, with a little room
+
+  void NewAttempt() override {
+    pieces_.clear();
+    passed_ = 0;
+  }
 
   float Steer(Finger&, Kelvana::Gameplay& g) override {
     PlayerController* runner = g.playerController.Get();

@@ -13,6 +13,10 @@
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
 
+namespace engine {
+class Button;
+}
+
 namespace Kelvana {
 class Gameplay;
 }
@@ -51,6 +55,9 @@ class Finger {
   bool down_ = false;
   bool tapPending_ = false;
 };
+
+/// The centre of a button on screen, when it can be pressed now.
+bool ButtonCentre(const engine::Button* button, engine::Vector2& centre);
 
 class Bot {
  public:

@@ -76,6 +76,15 @@ std::string RunFigures::Text() const {
   out += "bases broken: " + std::to_string(basesBroken) + "\n";
   out += "coins from boxes: " + std::to_string(coinsFromBoxes) + "\n";
   if (runs > 1) out += "levels played: " + std::to_string(runs) + "\n";
+  if (!attempts.empty()) {
+    const AttemptRecord& a = attempts.back();
+    std::snprintf(buf, sizeof buf,
+                  "board: %" PRId64 " placed, %" PRId64 " bought, %" PRId64 " merges, %" PRId64 " units at the fight\n"
+                  "fight: %.2f s, %" PRId64 " of %" PRId64 " units lost, %" PRId64 " of %" PRId64 " enemies lost, %s\n",
+                  a.placements, a.purchases, a.boardMerges, a.boardUnits, a.fightSeconds, a.unitsLost, a.boardUnits,
+                  a.enemiesLost, a.enemies, ToString(a.end));
+    out += buf;
+  }
   out += "heap allocations in the last 600 frames: " +
          (allocationsLast600 ? std::to_string(*allocationsLast600) : std::string("not counted in this binary")) + "\n";
   out += "state hash: " + HashText(hash) + "\n";
@@ -106,6 +115,12 @@ std::string RunFigures::Json() const {
   j["fixedSteps"] = fixedSteps;
   j["allocationsLast600"] = allocationsLast600 ? engine::Json(*allocationsLast600) : engine::Json(nullptr);
   j["runs"] = runs;
+  if (!attempts.empty()) {
+    const AttemptRecord& a = attempts.back();
+    j["board"] = {{"placements", a.placements}, {"purchases", a.purchases}, {"merges", a.boardMerges}, {"units", a.boardUnits}};
+    j["fight"] = {{"seconds", a.fightSeconds}, {"unitsLost", a.unitsLost}, {"enemies", a.enemies},
+                  {"enemiesLost", a.enemiesLost}, {"outcome", ToString(a.end)}};
+  }
   j["hash"] = HashText(hash);
   return j.dump();
 }

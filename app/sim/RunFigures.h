@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/sim/AttemptRecord.h"
+
 namespace app::sim {
 
 struct RunFigures {
@@ -35,6 +37,7 @@ struct RunFigures {
   uint64_t fixedSteps = 0;
   std::optional<int64_t> allocationsLast600;  // none when the binary does not count them
   int runs = 1;               // levels played (profile runs)
+  std::vector<AttemptRecord> attempts;  // profile runs: each level played, in order
   uint64_t hash = 0;
 
   /// Sum of the members' levels at the goal (the squad's strength).

@@ -11,6 +11,7 @@
 
 #include "app/Session.h"
 #include "app/sim/AllocationCounter.h"
+#include "app/sim/AttemptWatch.h"
 #include "app/sim/Bot.h"
 #include "app/sim/InputRecorder.h"
 #include "app/sim/LevelChoice.h"
@@ -177,6 +178,9 @@ class Simulation {
   bool attemptEnded_ = false;
   float startZ_ = 0;
   int levelsPlayed_ = 0;
+  AttemptWatch watch_;
+  bool watching_ = false;  // watch_ follows an attempt that has not been closed yet
+  long attemptStart_ = 0;
   int lastGameplayState_ = -1, lastRunnerState_ = -1;
   size_t lastMembers_ = 0;
 
@@ -194,20 +198,29 @@ class Simulation {
     Kelvana::Gameplay* g = Kelvana::Gameplay::Instance();
     if (!g) return true;
     if (attempt_.Get() != g) {
-      // A reload after the win or lose screen: that level has been played. The ended attempt's
-      // scene is already gone by then, so its end is remembered by the flag, not the scene.
+      // A reload after the win or lose screen: that level has been played, and its money and
+      // level are settled. The ended attempt's scene is already gone by then, so its end is
+      // remembered by the flag, not the scene.
+      CloseAttempt(frame);
       if (attemptEnded_ && ++levelsPlayed_ >= setup_.runs) return false;
-      if (attempt_ && !attemptEnded_ && !PlaysGivenLevel()) { /* the attempt was restarted */ }
       Prepare(*g);
       figures_.level.clear();
+      figures_.levelsAtGoal.clear();
+      if (!PlaysGivenLevel()) watch_.Begin(""), watching_ = true, attemptStart_ = frame;
       return true;
     }
     if (!g->Level()) return true;
+    if (watching_) {
+      watch_.Observe(*g, frame);
+      // A level that never ends (no goal, no loss) would hold the profile's run for ever.
+      if (!watch_.Ended() && setup_.attemptFrames > 0 && frame - attemptStart_ >= setup_.attemptFrames) return false;
+    }
     PlayerController* runner = g->playerController.Get();
     if (figures_.level.empty()) {
       figures_.level = g->isTest ? LevelChoice::NameOf(*g)
                                  : Kelvana::Gameplay::LevelName(Kelvana::Profile::Level(), *Kelvana::LevelManager::Levels());
       startZ_ = runner ? runner->transform()->Position().z : 0;
+      watch_.Record().name = figures_.level;
     }
     if (runner) figures_.distance = runner->transform()->Position().z - startZ_;
     TrackBullets();
@@ -230,6 +243,15 @@ class Simulation {
         return true;
       default: return true;
     }
+  }
+
+  void CloseAttempt(long frame) {
+    if (!watching_) return;
+    watching_ = false;
+    AttemptRecord record = watch_.Close(frame);
+    record.strength = figures_.Strength();
+    if (setup_.attemptDone) setup_.attemptDone(record);
+    figures_.attempts.push_back(std::move(record));
   }
 
   bool End(RunFigures::Outcome outcome, long frame) {
@@ -266,6 +288,7 @@ class Simulation {
 
   void Finish() {
     const long frames = session_->FramesRun();
+    CloseAttempt(frames);
     figures_.frames = frames;
     if (figures_.outcome == RunFigures::Outcome::TimedOut || (!PlaysGivenLevel() && levelsPlayed_ < setup_.runs)) {
       if (frames >= setup_.frames) figures_.outcome = RunFigures::Outcome::TimedOut;

@@ -23,9 +23,12 @@ struct SimSetup {
   std::string record;       // where to write the input script of the run
   std::string dataDir;      // empty: a fresh temporary folder, removed afterwards
   int runs = 1;             // profile levels to play in a row (without a level or file)
+  long attemptFrames = 0;   // with runs: stop when one level lasts this long (0: no limit)
   bool log = false;         // keep the game's log on standard error (otherwise errors only)
   /// Called every few hundred frames with the frames run (progress display); may be empty.
   std::function<void(long)> progress;
+  /// Called as each level of a profile run is settled; may be empty.
+  std::function<void(const AttemptRecord&)> attemptDone;
   /// Where trace lines go (standard output by default).
   std::function<void(const std::string&)> traceOut;
 };

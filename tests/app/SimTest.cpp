@@ -159,11 +159,20 @@ TEST_F(SimTest, TheCommandLinePrintsOutcomeAndFiguresAndRefusesBadCombinations) 
   EXPECT_NE(seeds.out.find("summary: seeds 1..2, goal rate 2/2"), std::string::npos) << seeds.out;
 
   for (const char* bad : {"--level 1 --file x.json", "--seeds 1..2", "--level 1 --seeds 5..2", "--level 1 --runs 2",
-                          "--level 1 --jobs 4", "--bot clever"}) {
+                          "--level 1 --jobs 4", "--bot clever", "--campaign 2 --level 1", "--campaign 2 --runs 3",
+                          "--report r.html", "--campaign 2 --input x"}) {
     const auto r = run(bad);
     EXPECT_EQ(r.exit, 2) << bad;
     EXPECT_TRUE(r.out.empty()) << bad;
   }
+
+  const fs::path report = _dir / "report.html";
+  const auto campaign = run("--campaign 1 --report " + testsupport::Quote(report.string()));
+  EXPECT_EQ(campaign.exit, 0) << campaign.out << campaign.err;
+  EXPECT_NE(campaign.out.find("  1. level 1 Run_Straight   won"), std::string::npos) << campaign.out;
+  EXPECT_NE(campaign.out.find("checks hold"), std::string::npos) << campaign.out;
+  EXPECT_NE(campaign.out.find("win rate per level over 1 campaign(s)"), std::string::npos) << campaign.out;
+  EXPECT_GT(fs::file_size(report), 1000u);
 
   // A picture of a chosen level: the level comes instead of a scene, not with one.
   const std::string shot = testsupport::Quote(KELVANA_KELVANA_EXE) + " shot --size 90x160 --frames 8 --out " +

@@ -33,6 +33,7 @@ struct SavedBoard {
 struct BoardLayout {
   int slots = 6;
   std::vector<std::int32_t> presetIndex, presetLevel;  // preset shooters
+  bool theme4 = false;  // a Theme4 level: the board is turned round, its bounds markers swapped
 };
 
 class BoardFixture : public RunFixture {
@@ -119,10 +120,17 @@ class BoardFixture : public RunFixture {
     b->mergeGroup = group;
     b->prefabCharFinish1 = kShooter;
     b->prefabMeleeFinish1 = kMelee;
-    b->bounderXMin = bound("BXMin", {-4, 0, 0});
-    b->bounderXMax = bound("BXMax", {4, 0, 0});
-    b->bounderZMin = bound("BZMin", {0, 0, 28});
-    b->bounderZMax = bound("BZMax", {0, 0, 34});
+    const float turn = board.theme4 ? -1.0f : 1.0f;
+    b->bounderXMin = bound("BXMin", {-4 * turn, 0, 0});
+    b->bounderXMax = bound("BXMax", {4 * turn, 0, 0});
+    b->bounderZMin = bound("BZMin", {0, 0, 31 - 3 * turn});
+    b->bounderZMax = bound("BZMax", {0, 0, 31 + 3 * turn});
+    if (board.theme4) {
+      // In the game the board comes with the level, after the theme is known; here it is in the
+      // scene from the start, so the scene knows the theme as well.
+      gameplay()->typeThemeGameplay = TypeTheme::Theme4;
+      if (auto* level = gameplay()->gameObject()->GetComponentInChildren<Kelvana::Level>(true)) level->typeTheme = TypeTheme::Theme4;
+    }
     b->listIndexChar = board.presetIndex;
     b->levelChar = board.presetLevel;
     ChildController* squadC = gameplay()->playerController->childController.Get();
@@ -212,6 +220,33 @@ class BoardFixture : public RunFixture {
     return u;
   }
 
+  /// A shooting (or melee) enemy of level 2 at `at`, facing the board, listed by the level.
+  EnemyController* AddEnemy(engine::Vector3 at, Char2048::Type type = Char2048::Type::EnemyShoot) {
+    engine::GameObject* go = engine::GameObject::Create("Enemy", gameplay()->transform());
+    go->SetActive(false);
+    go->SetTag("Enemy");
+    go->transform()->SetPosition(at);
+    go->transform()->SetEulerAngles({0, 180, 0});
+    auto* body = go->AddComponent<engine::CapsuleCollider>();
+    body->isTrigger = true;
+    go->AddComponent<engine::Rigidbody>()->isKinematic = true;
+    go->AddComponent<engine::NavMeshAgent>();
+    auto* fighter = go->AddComponent<Char2048>();
+    fighter->type = type;
+    fighter->currentLevel = 2;
+    engine::GameObject* muzzle = engine::GameObject::Create("FirePos", go->transform());
+    muzzle->transform()->SetLocalPosition({0, 0.5f, 0.8f});
+    fighter->firePos = muzzle->transform();
+    fighter->activeHealthBar = engine::GameObject::Create("HealthBar", go->transform());
+    auto* enemy = go->AddComponent<EnemyController>();
+    go->SetActive(true);
+    Kelvana::Level::Instance()->listEnemy.emplace_back(go->transform());
+    return enemy;
+  }
+  void StartFight() {
+    MergeChild::SetcanDrag(true);
+    Home()->OnClickStartFight();
+  }
   engine::Vector2 ScreenOf(const engine::Vector3& world) const {
     const engine::Vector3 p = engine::Camera::main()->WorldToScreenPoint(world);
     return {p.x, p.y};

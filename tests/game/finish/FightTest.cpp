@@ -10,33 +10,6 @@ namespace {
 
 class FightTest : public BoardFixture {
  protected:
-  /// A shooting (or melee) enemy of level 2 at `at`, facing the board, listed by the level.
-  EnemyController* AddEnemy(engine::Vector3 at, Char2048::Type type = Char2048::Type::EnemyShoot) {
-    engine::GameObject* go = engine::GameObject::Create("Enemy", gameplay()->transform());
-    go->SetActive(false);
-    go->SetTag("Enemy");
-    go->transform()->SetPosition(at);
-    go->transform()->SetEulerAngles({0, 180, 0});
-    auto* body = go->AddComponent<engine::CapsuleCollider>();
-    body->isTrigger = true;
-    go->AddComponent<engine::Rigidbody>()->isKinematic = true;
-    go->AddComponent<engine::NavMeshAgent>();
-    auto* fighter = go->AddComponent<Char2048>();
-    fighter->type = type;
-    fighter->currentLevel = 2;
-    engine::GameObject* muzzle = engine::GameObject::Create("FirePos", go->transform());
-    muzzle->transform()->SetLocalPosition({0, 0.5f, 0.8f});
-    fighter->firePos = muzzle->transform();
-    fighter->activeHealthBar = engine::GameObject::Create("HealthBar", go->transform());
-    auto* enemy = go->AddComponent<EnemyController>();
-    go->SetActive(true);
-    Kelvana::Level::Instance()->listEnemy.emplace_back(go->transform());
-    return enemy;
-  }
-  void StartFight() {
-    MergeChild::SetcanDrag(true);
-    Home()->OnClickStartFight();
-  }
   using State = Kelvana::Gameplay::State;
 };
 
