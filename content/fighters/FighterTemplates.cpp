@@ -16,6 +16,7 @@
 #include "engine/render/TextMesh.h"
 #include "game/runner/Char2048.h"
 #include "game/runner/TrackPieces.h"
+#include "game/runner/effects/AnimEventJump.h"
 
 namespace content {
 
@@ -65,6 +66,8 @@ Char2048* BuildFighter(const char* name, const Json& p, Transform* parent) {
   const FighterModel model = BuildFighterModel(go->transform(), FighterColor(level));
   member->charactor = model.holder->transform();
   member->charactorAnim = model.holder->GetComponent<Animator>();
+  // The jump clip's events switch the member's box off while it is in the air.
+  model.holder->AddComponent<AnimEventJump>();
   member->skinTheme1 = model.skin1;
   member->skinTheme2 = model.skin2;
   member->renderSkinTheme1 = model.body1;
