@@ -60,7 +60,8 @@ MeshPtr BaseMesh(const Color& c) {
   return Mesh::Combine({
       {Mesh::Box({kBaseSize.x, 0.2f, kBaseSize.z}), Mesh::Place({0, 0.1f, 0}), dark},
       {Mesh::Box({kBaseSize.x - 0.16f, kBaseHeight - 0.35f, kBaseSize.z - 0.16f}), Mesh::Place({0, 0.2f + 0.5f * (kBaseHeight - 0.35f), 0}), c},
-      {Mesh::Box({kBaseSize.x, 0.15f, kBaseSize.z}), Mesh::Place({0, kBaseHeight - 0.075f, 0}), {1, 1, 1, 1}},
+      {Mesh::Box({kBaseSize.x, 0.15f, kBaseSize.z}), Mesh::Place({0, kBaseHeight - 0.075f, 0}),
+       {0.55f + 0.45f * c.r, 0.55f + 0.45f * c.g, 0.55f + 0.45f * c.b, 1}},
   });
 }
 

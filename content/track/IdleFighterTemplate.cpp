@@ -120,7 +120,7 @@ void RegisterIdle() {
         collect->Gun1 = Weapon("Gun1", Gun1Mesh(), hand, {0, 0, 0}, model);
         collect->Gun2 = Weapon("Gun2", Gun2Mesh(), hand, {0, 0, 0}, model);
         collect->Gun3 = Weapon("Gun3", Gun3Mesh(), hand, {0, 0, 0}, model);
-        collect->Sword = Weapon("Sword", SwordMesh(), hand + Vector3{0.05f, -0.1f, 0}, {60, 0, 0}, model);
+        collect->Sword = Weapon("Sword", SwordMesh(), hand + Vector3{0.05f, -0.15f, 0}, {-25, 0, -15}, model);
         return seat;
       },
       {{{"level", Kind::Integer, 1, 1 << 30}, {"type", Kind::Text, 0, 0, {"Player", "Teammate", "EnemyShoot", "EnemyMelee"}},

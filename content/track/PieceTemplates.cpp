@@ -20,6 +20,7 @@ void RegisterTrackPieces() {
     pieces::RegisterIdleFighter();
     pieces::RegisterMovingPieces();
     pieces::RegisterPieceEffects();
+    pieces::RegisterShowcase();
   });
 }
 

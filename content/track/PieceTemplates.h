@@ -21,6 +21,7 @@ void RegisterBases();
 void RegisterIdleFighter();
 void RegisterMovingPieces();
 void RegisterPieceEffects();
+void RegisterShowcase();
 }  // namespace pieces
 
 }  // namespace content
