@@ -78,14 +78,6 @@ void HideRigWeapons(Transform* t) {
   }
 }
 
-GameObject* FindChild(Transform* t, const std::string& name) {
-  for (Transform* child : t->Children()) {
-    if (child->gameObject()->Name() == name) return child->gameObject();
-    if (GameObject* found = FindChild(child, name)) return found;
-  }
-  return nullptr;
-}
-
 void RegisterIdle() {
   Templates::Register(
       "IdleFighter",
@@ -101,18 +93,10 @@ void RegisterIdle() {
         auto* member = go->GetComponent<Char2048>();
         auto* collect = go->GetComponent<Collect2048>();
         Transform* model = member->charactor.Get();
-        model->SetLocalEulerAngles({0, 0, 0});
-        collect->char2048 = member;
-        collect->skinTheme1 = member->skinTheme1;
-        collect->skinTheme2 = member->skinTheme2;
-        collect->animTheme1 = member->charactorAnim;
-        collect->animTheme2 = member->charactorAnim;
-        collect->textGO2 = member->textMesh->gameObject();
-        if (GameObject* idleLabel = FindChild(go->transform(), "textGO1")) {
+        if (GameObject* idleLabel = collect->textGO1.Get()) {
           // Towards the camera, which looks at the fighter's front while it waits.
           idleLabel->transform()->SetLocalPosition({0, 1.0f, 0.55f});
           idleLabel->transform()->SetLocalEulerAngles({0, 180, 0});
-          collect->textGO1 = idleLabel;
         }
         HideRigWeapons(model);
         // In the right hand, where the rig holds its own gun.
