@@ -105,10 +105,6 @@ int IntField(const Json& p, const char* name, int fallback) {
   const auto it = p.find(name);
   return it != p.end() && it->is_number() ? it->get<int>() : fallback;
 }
-std::string TextField(const Json& p, const char* name, const std::string& fallback) {
-  const auto it = p.find(name);
-  return it != p.end() && it->is_string() ? it->get<std::string>() : fallback;
-}
 
 const TemplateField kLevelField{"level", Kind::Integer, 1, 1 << 30};
 
