@@ -16,6 +16,8 @@ FUZZ_JOBS ?= 8
 WEB_DIR ?= build-web
 WEB_TEST_DIR ?= build-web-test
 WEB_PORT ?= 8080
+# More CMake settings for the web builds, e.g. WEB_ARGS=-DKELVANA_STORE_ADDRESS=https://...
+WEB_ARGS ?=
 # Debian's emscripten needs Debian's own node modules when another node is first on the PATH.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 
@@ -60,13 +62,14 @@ fuzz: deps
 
 # The browser build (emscripten, which compiles with clang 14: this keeps the tree clang-clean).
 web playable web-test: PACKAGES += emscripten python3-fonttools nodejs
-web-test: PACKAGES += chromium npm
+# npm comes with some node builds, and Debian's npm package conflicts with those.
+web-test: PACKAGES += chromium $(if $(shell command -v npm),,npm)
 web: deps
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release -DKELVANA_TESTS=OFF -DKELVANA_BENCH=OFF
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release -DKELVANA_TESTS=OFF -DKELVANA_BENCH=OFF $(WEB_ARGS)
 	$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS) --target kelvana_web
 
 playable: deps
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release -DKELVANA_TESTS=OFF -DKELVANA_BENCH=OFF
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release -DKELVANA_TESTS=OFF -DKELVANA_BENCH=OFF $(WEB_ARGS)
 	$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS) --target playable_web
 
 web-serve: web

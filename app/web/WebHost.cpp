@@ -32,6 +32,10 @@ using engine::KeyCode;
 constexpr const char* kCanvas = "#canvas";
 constexpr int kMouseFinger = -1000;  // the backend finger id the mouse presses with, as on the desktop
 
+// Where the canvas sits in the page's viewport (it is centred in a wide window).
+EM_JS(double, CanvasLeft, (), { return document.getElementById('canvas').getBoundingClientRect().left; });
+EM_JS(double, CanvasTop, (), { return document.getElementById('canvas').getBoundingClientRect().top; });
+
 KeyCode KeyOf(const std::string& code) {
   static const std::map<std::string, KeyCode> keys = {
       {"Escape", KeyCode::Escape},     {"KeyR", KeyCode::R},           {"Space", KeyCode::Space},
@@ -55,8 +59,10 @@ class WebHost {
     attrs.depth = EM_TRUE;
     attrs.antialias = EM_TRUE;
     attrs.alpha = EM_FALSE;
-    // Screenshots of the canvas (the browser tests, the player's F12) read the last frame.
+#ifdef KELVANA_WEB_TEST_HOOKS
+    // The browser tests copy the canvas between frames.
     attrs.preserveDrawingBuffer = EM_TRUE;
+#endif
     gl_ = emscripten_webgl_create_context(kCanvas, &attrs);
     if (gl_ <= 0) {
       std::fprintf(stderr, "kelvana: this browser cannot give the page a WebGL 2 context\n");
@@ -105,10 +111,11 @@ class WebHost {
 
   engine::Input& Input() { return session_->World().GetInput(); }
 
-  // Page pixels of the canvas to drawing-buffer pixels, origin lower-left.
-  engine::Vector2 FromPage(double x, double y) {
+  // Viewport pixels to drawing-buffer pixels, origin lower-left.
+  engine::Vector2 FromPage(double clientX, double clientY) {
     double cssW = 1, cssH = 1;
     emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+    const double x = clientX - CanvasLeft(), y = clientY - CanvasTop();
     const double sx = width_ / std::max(cssW, 1.0), sy = height_ / std::max(cssH, 1.0);
     last_ = {static_cast<float>(x * sx), static_cast<float>(height_ - y * sy)};
     return last_;
@@ -152,7 +159,8 @@ class WebHost {
 
   static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
     auto& h = *static_cast<WebHost*>(self);
-    const engine::Vector2 p = h.FromPage(e->targetX, e->targetY);
+    if (!h.session_) return EM_FALSE;  // the run is over
+    const engine::Vector2 p = h.FromPage(e->clientX, e->clientY);
     switch (type) {
       case EMSCRIPTEN_EVENT_MOUSEDOWN:
         if (e->button != 0) return EM_FALSE;
@@ -177,10 +185,11 @@ class WebHost {
 
   static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
     auto& h = *static_cast<WebHost*>(self);
+    if (!h.session_) return EM_FALSE;  // the run is over
     for (int i = 0; i < e->numTouches; ++i) {
       const EmscriptenTouchPoint& t = e->touches[i];
       if (!t.isChanged) continue;
-      const engine::Vector2 p = h.FromPage(t.targetX, t.targetY);
+      const engine::Vector2 p = h.FromPage(t.clientX, t.clientY);
       // The browser's touch identifiers can be large; the engine wants small stable ones.
       auto it = h.fingers_.find(t.identifier);
       if (it == h.fingers_.end()) {
@@ -201,6 +210,7 @@ class WebHost {
 
   static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
     auto& h = *static_cast<WebHost*>(self);
+    if (!h.session_) return EM_FALSE;  // the run is over
     if (e->repeat) return EM_FALSE;
     const KeyCode k = KeyOf(e->code);
     if (k != KeyCode::None) {
@@ -220,12 +230,14 @@ class WebHost {
   }
 
   static EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* self) {
-    static_cast<WebHost*>(self)->ReleaseAll();
+    auto& h = *static_cast<WebHost*>(self);
+    if (h.session_) h.ReleaseAll();
     return EM_FALSE;
   }
 
   static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
     auto& h = *static_cast<WebHost*>(self);
+    if (!h.session_) return EM_FALSE;
     const bool hidden = e->hidden != 0;
     if (hidden) h.ReleaseAll();
     // The browser stops the animation frames of a hidden tab; the game must not see that gap.

@@ -33,9 +33,9 @@ function expect(condition, what) {
 async function launch(userDataDir) {
   const args = ['--headless=new', '--enable-unsafe-swiftshader', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
-    `--user-data-dir=${userDataDir}`, '--window-size=540,960'];
+    `--user-data-dir=${userDataDir}`, '--window-size=800,960'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: chromium, headless: true, args, defaultViewport: { width: 540, height: 960 } });
+  return puppeteer.launch({ executablePath: chromium, headless: true, args, defaultViewport: { width: 800, height: 960 } });
 }
 
 // Opens a page and records what its console says.
@@ -84,6 +84,12 @@ function canvasColours(page) {
   });
 }
 
+// A screenshot of the canvas's column of the page.
+async function shoot(page, name) {
+  const clip = await (await page.$('#canvas')).boundingBox();
+  await page.screenshot({ path: path.join(shotDir, name), clip });
+}
+
 function errorsOf(page) {
   return page.log.filter((m) => m.type === 'error').map((m) => m.text);
 }
@@ -116,7 +122,7 @@ async function main() {
       expect(page, 'no page');
       const colours = await canvasColours(page);
       expect(colours > 40, `only ${colours} colours on the canvas`);
-      if (shotDir) await page.screenshot({ path: path.join(shotDir, 'web-level1.png') });
+      if (shotDir) await shoot(page, 'web-level1.png');
     });
 
     await check('a drag steers the squad', async () => {
@@ -133,7 +139,7 @@ async function main() {
       expect(right > before + 0.1, `dragging right moved the squad from ${before} to ${right}`);
       expect(left < right - 0.1, `dragging left moved the squad from ${right} to ${left}`);
       await frames(page, 20);
-      if (shotDir) await page.screenshot({ path: path.join(shotDir, 'web-run.png') });
+      if (shotDir) await shoot(page, 'web-run.png');
     });
 
     await check('a save made in one page load is read in the next', async () => {
@@ -199,7 +205,7 @@ async function main() {
       expect(opened === storeAddress, `the Install button opened '${opened}'`);
       const adErrors = errorsOf(ad);
       expect(adErrors.length === 0, `console errors: ${adErrors.join(' | ')}`);
-      if (shotDir) await ad.screenshot({ path: path.join(shotDir, 'playable-end-card.png') });
+      if (shotDir) await shoot(ad, 'playable-end-card.png');
       await ad.close();
     });
   } finally {
