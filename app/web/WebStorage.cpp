@@ -14,6 +14,8 @@ EM_JS(void, MountStoredFolder, (const char* dirText), {
   Module.kelvanaStorage = {busy: false};
   FS.syncfs(true, function(err) {
     if (err) console.warn('kelvana: the stored data folder cannot be read back (' + err + '); starting without it');
+    // What the browser gave back, before the game writes anything (the browser tests read it).
+    Module.kelvanaRestoredFiles = FS.readdir(dir).filter(function(n) { return n !== '.' && n !== '..'; });
     Module['_kelvana_storage_ready']();
   });
 });

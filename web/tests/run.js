@@ -161,6 +161,8 @@ async function main() {
       page.log = [];
       await page.waitForFunction(() => window.kelvana, { timeout: 20000, polling: 50 });
       await waitForSquad(page);
+      const restored = await page.evaluate(() => window.kelvana.kelvanaRestoredFiles || []);
+      expect(restored.includes('save.dat'), `the browser gave back only [${restored.join(', ')}]`);
       const bad = await page.evaluate(() => window.kelvana.FS.readdir('/kelvana').filter((n) => n.includes('.bad')));
       expect(bad.length === 0, `the stored save was refused: ${bad.join(', ')}`);
       const unread = page.log.filter((m) => /cannot read the save file/.test(m.text));
