@@ -38,9 +38,10 @@ async function launch(userDataDir) {
   return puppeteer.launch({ executablePath: chromium, headless: true, args, defaultViewport: { width: 800, height: 960 } });
 }
 
-// Opens a page and records what its console says.
-async function open(browser, url) {
+// Opens a page and records what its console says (and hands each request to `onRequest`).
+async function open(browser, url, onRequest) {
   const page = await browser.newPage();
+  if (onRequest) page.on('request', (r) => onRequest(r.url()));
   page.log = [];
   page.on('console', (m) => page.log.push({ type: m.type(), text: m.text() }));
   page.on('pageerror', (e) => page.log.push({ type: 'error', text: String(e) }));
@@ -185,7 +186,10 @@ async function main() {
     });
 
     await check('the playable ad plays level 1 from disk to its end card', async () => {
-      const ad = await open(browser, `file://${path.join(buildDir, 'playable.html')}`);
+      const requests = [];
+      const ad = await open(browser, `file://${path.join(buildDir, 'playable.html')}`, (url) => {
+        if (!/^(file|data|blob):/.test(url)) requests.push(url);
+      });
       await waitForSquad(ad);
       const errors = errorsOf(ad);
       expect(errors.length === 0, `console errors: ${errors.join(' | ')}`);
@@ -205,6 +209,7 @@ async function main() {
         return asked;
       });
       expect(opened === storeAddress, `the Install button opened '${opened}'`);
+      expect(requests.length === 0, `the ad asked for ${requests.join(', ')}`);
       const adErrors = errorsOf(ad);
       expect(adErrors.length === 0, `console errors: ${adErrors.join(' | ')}`);
       if (shotDir) await shoot(ad, 'playable-end-card.png');
