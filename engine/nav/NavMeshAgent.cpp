@@ -47,7 +47,8 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
   if (placement_ == Placement::Pending) Place();
   if (placement_ == Placement::Off) {
     if (!warnedOff_)
-      Log::Warning("NavMeshAgent on '" + Name() + "': SetDestination on an agent that stands off the walkable ground; ignored");
+      Log::Warning("NavMeshAgent on '" + Name() + "': SetDestination on an agent enabled farther than " + std::to_string(placementRadius) +
+                   " from the walkable ground; it stays where it is");
     warnedOff_ = true;
     return false;
   }
@@ -118,11 +119,10 @@ void NavMeshAgent::Place() {
     if (on != at) transform()->SetPosition({on.x, at.y, on.z});
     return;
   }
+  // No warning yet: a unit is often built off the ground and disabled before it walks; the
+  // first destination it is given says why it does not move.
   placement_ = Placement::Off;
   hasPath_ = false;
-  Log::Warning("NavMeshAgent on '" + Name() + "': enabled farther than " + std::to_string(placementRadius) +
-               " from the walkable ground; it stays where it is and ignores destinations");
-  warnedOff_ = true;
 }
 
 void NavMeshAgent::OnEnable() {
