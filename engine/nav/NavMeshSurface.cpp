@@ -78,6 +78,7 @@ NavPathfinder::Result NavMeshSurface::FindPath(const Vector3& start, const Vecto
   corners.clear();
   if (!Finite(start) || !Finite(goal)) return NavPathfinder::Result::None;
   const NavPathfinder::Result r = search.FindPath(Area(), ToLocal(start), ToLocal(goal), scratch);
+  corners.reserve(scratch.capacity());
   for (const Vector2& c : scratch) corners.push_back(ToWorld(c, start.y));
   return r;
 }

@@ -42,8 +42,16 @@ NavPathfinder::Result NavPathfinder::FindPath(const WalkableArea& area, const Ve
     return Result::Complete;
   }
 
+  // Every buffer sized once for the largest search this area allows, so that no later search
+  // grows one: a search reaches each cell through at most all its portals, and a path has at
+  // most one corner per cell.
   const size_t n = area.Cells().size();
   if (nodes_.size() < n) nodes_.resize(n);
+  open_.reserve(area.PortalCount() + 1);
+  corridor_.reserve(n);
+  left_.reserve(n + 1);
+  right_.reserve(n + 1);
+  corners.reserve(n + 1);
   if (++stamp_ == 0) {  // the stamp wrapped: forget every earlier search at once
     for (Node& node : nodes_) node.stamp = 0;
     stamp_ = 1;

@@ -44,6 +44,8 @@ class WalkableArea {
   const std::vector<NavRect>& Cells() const { return cells_; }
   /// The portals of cell `c`.
   std::span<const Portal> Portals(int c) const;
+  /// Portals of all cells together (each shared edge counted from both sides).
+  size_t PortalCount() const { return portals_.size(); }
 
   /// The cell containing `p` (edges included), or -1.
   int Locate(const Vector2& p) const;
