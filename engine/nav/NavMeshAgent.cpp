@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,13 @@ namespace {
 constexpr float kArriveEpsilon = 1e-4f;
 
 bool Finite(const Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+/// A length for a log line: "1", "0.75", not "1.000000".
+std::string Short(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+  return text;
+}
 
 float PlanarDistance(const Vector3& a, const Vector3& b) {
   const float dx = a.x - b.x, dz = a.z - b.z;
@@ -47,7 +55,7 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
   if (placement_ == Placement::Pending) Place();
   if (placement_ == Placement::Off) {
     if (!warnedOff_)
-      Log::Warning("NavMeshAgent on '" + Name() + "': SetDestination on an agent enabled farther than " + std::to_string(placementRadius) +
+      Log::Warning("NavMeshAgent on '" + Name() + "': SetDestination on an agent enabled farther than " + Short(placementRadius) +
                    " from the walkable ground; it stays where it is");
     warnedOff_ = true;
     return false;
