@@ -77,6 +77,9 @@ GameObject* BuildFinish(Transform* parent) {
   go->AddComponent<BoardFingerGate>();
 
   auto* board = go->AddComponent<MergeChild>();
+  // The units a saved board is rebuilt from: the same ones the shop sells.
+  board->prefabCharFinish1 = "BoardShooter";
+  board->prefabMeleeFinish1 = "BoardMelee";
   // The board's edges: a unit let go past them goes back where it was picked up.
   board->bounderXMin = Marker("bounderXMin", go->transform(), {-0.5f * boardSize.x, 0, boardZ});
   board->bounderXMax = Marker("bounderXMax", go->transform(), {0.5f * boardSize.x, 0, boardZ});

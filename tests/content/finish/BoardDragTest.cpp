@@ -9,9 +9,11 @@
 #include "game/finish/FinishController.h"
 #include "game/finish/MergeChild.h"
 #include "game/finish/SlotFinish3.h"
+#include "game/finish/TeammateController.h"
 #include "game/level/Gameplay.h"
 #include "game/runner/FixedTouchField.h"
 #include "game/runner/PlayerController.h"
+#include "game/services/Profile.h"
 #include "tests/content/support/GameplaySceneFixture.h"
 
 namespace {
@@ -59,6 +61,24 @@ TEST_F(BoardDragTest, TheSteeringPanelTakesTheFingerUntilTheGoalAndTheBoardAfter
   Mouse(InputEvent::Type::MouseUp, to);
   Frames(4);
   EXPECT_EQ(unit->slotFinish3.Get(), free);
+}
+
+TEST_F(BoardDragTest, ASavedBoardIsRebuiltOnTheShippedFinishArea) {
+  Kelvana::UserData saved = Kelvana::Profile::NewRecord(std::chrono::local_seconds{});
+  saved.listShotFinish = {Kelvana::SaveShotFinishData(2, 8)};
+  saved.listTeammateFinish = {Kelvana::SaveTeammateFinishData(5, 6)};
+  std::string error;
+  ASSERT_TRUE(Kelvana::Profile::WriteSaveFile(_dir / "save.dat", saved, Kelvana::Profile::Passphase, &error)) << error;
+
+  Kelvana::Gameplay* gameplay = Open("Run_Straight");
+  ASSERT_NE(gameplay, nullptr);
+  auto* board = gameplay->finishController->gameObject()->GetComponent<MergeChild>();
+  bool shooterOnSlot2 = false;
+  for (const auto& u : board->listCharFinish) shooterOnSlot2 |= u && u->currentLevel == 8 && u->slotFinish3->index == 2;
+  bool meleeOnSlot5 = false;
+  for (const auto& u : board->listTeammateFinish) meleeOnSlot5 |= u && u->currentLevel == 6 && u->slotFinish3->index == 5;
+  EXPECT_TRUE(shooterOnSlot2);
+  EXPECT_TRUE(meleeOnSlot5);
 }
 
 }  // namespace
