@@ -13,8 +13,15 @@ PLAY_ARGS ?=
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 8
+WEB_DIR ?= build-web
+WEB_TEST_DIR ?= build-web-test
+WEB_PORT ?= 8080
+# More CMake settings for the web builds, e.g. WEB_ARGS=-DKELVANA_STORE_ADDRESS=https://...
+WEB_ARGS ?=
+# Debian's emscripten needs Debian's own node modules when another node is first on the PATH.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
 
-.PHONY: deps build play test bench fuzz clean
+.PHONY: deps build play test bench fuzz clean web web-serve playable web-test
 
 deps:
 	@missing=""; \
@@ -38,6 +45,7 @@ test: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DKELVANA_SANITIZE=ON -DKELVANA_TESTS=ON -DKELVANA_BENCH=OFF
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	$(MAKE) web-test
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVANA_TESTS=OFF -DKELVANA_BENCH=ON
@@ -52,5 +60,28 @@ fuzz: deps
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
 	fuzz/run-all.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
+# The browser build (emscripten, which compiles with clang 14: this keeps the tree clang-clean).
+web playable web-test: PACKAGES += emscripten python3-fonttools nodejs
+# npm comes with some node builds, and Debian's npm package conflicts with those.
+web-test: PACKAGES += chromium $(if $(shell command -v npm),,npm)
+web: deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release -DKELVANA_TESTS=OFF -DKELVANA_BENCH=OFF $(WEB_ARGS)
+	$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS) --target kelvana_web
+
+playable: deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release -DKELVANA_TESTS=OFF -DKELVANA_BENCH=OFF $(WEB_ARGS)
+	$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS) --target playable_web
+
+web-serve: web
+	node web/tests/serve.js $(WEB_DIR) $(WEB_PORT)
+
+# Both pages built once with the test hooks, then driven in headless Chromium.
+web-test: deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_TEST_DIR) -DCMAKE_BUILD_TYPE=Release -DKELVANA_TESTS=OFF -DKELVANA_BENCH=OFF \
+	  -DKELVANA_WEB_TEST_HOOKS=ON
+	$(WEB_ENV) cmake --build $(WEB_TEST_DIR) -j $(JOBS)
+	cd web/tests && npm ci --no-audit --no-fund --silent
+	node web/tests/run.js $(WEB_TEST_DIR)
+
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_DIR) $(BENCH_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(WEB_DIR) $(WEB_TEST_DIR)

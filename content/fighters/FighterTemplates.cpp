@@ -16,6 +16,7 @@
 #include "engine/render/TextMesh.h"
 #include "game/runner/Char2048.h"
 #include "game/runner/TrackPieces.h"
+#include "game/runner/effects/AnimEventJump.h"
 
 namespace content {
 
@@ -65,6 +66,8 @@ Char2048* BuildFighter(const char* name, const Json& p, Transform* parent) {
   const FighterModel model = BuildFighterModel(go->transform(), FighterColor(level));
   member->charactor = model.holder->transform();
   member->charactorAnim = model.holder->GetComponent<Animator>();
+  // The jump clip's events switch the member's box off while it is in the air.
+  model.holder->AddComponent<AnimEventJump>();
   member->skinTheme1 = model.skin1;
   member->skinTheme2 = model.skin2;
   member->renderSkinTheme1 = model.body1;
@@ -110,15 +113,22 @@ void RegisterRecruit() {
         go->SetTag("Collect2048");
         member->SetEnabled(false);  // woken when it joins
         member->canMerge = false;
-        go->AddComponent<Collect2048>();
-        // Facing the oncoming squad until it joins and turns to run with it. Meanwhile its number
-        // shows on a label towards the camera ("textGO1"); the one on its back ("textGO2") shows
-        // once it runs with the squad.
-        member->charactor->SetLocalEulerAngles({0, 180, 0});
+        auto* collect = go->AddComponent<Collect2048>();
+        // Its number shows on a label towards the camera ("textGO1") while it waits, the member's
+        // own label ("textGO2") once it runs with the squad. The model faces the way the squad
+        // runs: joining turns the fighter, not its model.
         member->textMesh->gameObject()->SetName("textGO2");
         member->textMesh->gameObject()->SetActive(false);
         const int level = IntField(p, "level", 2);
-        Label(go->transform(), std::to_string(level), {0, 1.0f, -0.55f}, level >= 10 ? 0.55f : 0.72f)->gameObject()->SetName("textGO1");
+        GameObject* idleLabel = Label(go->transform(), std::to_string(level), {0, 1.0f, -0.55f}, level >= 10 ? 0.55f : 0.72f)->gameObject();
+        idleLabel->SetName("textGO1");
+        collect->char2048 = member;
+        collect->textGO1 = idleLabel;
+        collect->textGO2 = member->textMesh->gameObject();
+        collect->skinTheme1 = member->skinTheme1;
+        collect->skinTheme2 = member->skinTheme2;
+        collect->animTheme1 = member->charactorAnim;
+        collect->animTheme2 = member->charactorAnim;
         member->charactorAnim->SetTrigger("IdleCollect");
         // Standing on a base it waits with its box off; the base switches it on once it drops.
         go->GetComponent<BoxCollider>()->enabled = !BoolField(p, "onBase", false);

@@ -19,6 +19,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/ui/Graphic.h"
 #include "game/finish/CharFinish1.h"
 #include "game/finish/EnemyController.h"
 #include "game/finish/TeammateController.h"
@@ -170,9 +171,9 @@ void FillUnit(BoardUnit* unit, const FighterModel& m, int level) {
   unit->textMesh = Number(m.holder->transform(), level, -0.40f);
   unit->mergeEff = MergeGlow(unit->transform());
   unit->vfxDeath = "DeathEffect";
-  HealthBar* bar = AddHealthBar(unit->transform(), 2.6f, 1.0f);
-  bar->unit = unit;
-  unit->activeHealthBar = bar->gameObject();
+  const HealthBarParts bar = AddHealthBar(unit->transform(), 2.6f, 1.0f);
+  unit->healthBar = bar.fill;
+  unit->activeHealthBar = bar.root;
   unit->agent = unit->gameObject()->GetComponent<NavMeshAgent>();
 }
 
@@ -269,9 +270,9 @@ void RegisterEnemy() {
         fighter->textMesh->transform()->SetLocalEulerAngles({0, 180, 0});
         fighter->firePos = Point("FirePos", go->transform(), {0.3f, 1.0f, 0.75f});
         fighter->vfxDeath = "DeathEffect";
-        HealthBar* bar = AddHealthBar(go->transform(), 2.6f, 1.0f);
-        bar->fighter = fighter;
-        fighter->activeHealthBar = bar->gameObject();
+        const HealthBarParts bar = AddHealthBar(go->transform(), 2.6f, 1.0f);
+        fighter->healthBar = bar.fill;
+        fighter->activeHealthBar = bar.root;
         if (melee) {
           Transform* hand = Point("Hand", m.holder->transform(), {0.38f, 0.95f, 0.25f});
           Blade("EnemyWeapon", "EnemyWeapon", hand, 1.0f, static_cast<float>(level), true);

@@ -2,9 +2,11 @@
 
 #include <mutex>
 
+#include "content/finish/BoardFingerGate.h"
 #include "content/level/PieceLook.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -28,6 +30,8 @@ constexpr float kHalfFootprint = 0.7f;
 // The deck is 11 units wide: every fighter standing on it keeps |x| well below the edge test.
 constexpr float kDeckWidth = 11.0f;
 constexpr float kDeckDepth = 18.0f;
+// Fighters walk the deck inside the rails, keeping a body's width from them.
+constexpr float kRailInset = 0.5f;
 
 Transform* Marker(const char* name, Transform* parent, const Vector3& pos) {
   GameObject* go = GameObject::Create(name, parent);
@@ -62,10 +66,25 @@ GameObject* BuildFinish(Transform* parent) {
   Solid("Deck", Mesh::Box({kDeckWidth, 0.3f, kDeckDepth}), Toon({0.98f, 0.95f, 1.0f, 1}), {0, -0.15f, 0.5f * kDeckDepth - 2}, go->transform());
   for (float x : {-0.5f * kDeckWidth, 0.5f * kDeckWidth})
     Solid("Rail", Mesh::Box({0.4f, 0.5f, kDeckDepth}), Toon({1.0f, 0.52f, 0.70f, 1}), {x, 0.1f, 0.5f * kDeckDepth - 2}, go->transform());
-  Solid("Board", Mesh::Box({kColumns * kSpacing + 0.6f, 0.05f, 3 * kSpacing + 0.6f}), Toon({0.40f, 0.50f, 0.95f, 1}),
-        {0, 0.02f, 2.5f + kSpacing}, go->transform());
+  const Vector2 boardSize{kColumns * kSpacing + 0.6f, 3 * kSpacing + 0.6f};
+  const float boardZ = 2.5f + kSpacing;
+  Solid("Board", Mesh::Box({boardSize.x, 0.05f, boardSize.y}), Toon({0.40f, 0.50f, 0.95f, 1}), {0, 0.02f, boardZ}, go->transform());
+
+  // The fight's walkable ground: the deck between the rails. The board lies flat on the deck and
+  // is walked over; nothing stands on the deck to walk round.
+  go->AddComponent<NavMeshSurface>()->AddRect({0, 0.5f * kDeckDepth - 2}, {kDeckWidth - 2 * kRailInset, kDeckDepth});
+
+  go->AddComponent<BoardFingerGate>();
 
   auto* board = go->AddComponent<MergeChild>();
+  // The units a saved board is rebuilt from: the same ones the shop sells.
+  board->prefabCharFinish1 = "BoardShooter";
+  board->prefabMeleeFinish1 = "BoardMelee";
+  // The board's edges: a unit let go past them goes back where it was picked up.
+  board->bounderXMin = Marker("bounderXMin", go->transform(), {-0.5f * boardSize.x, 0, boardZ});
+  board->bounderXMax = Marker("bounderXMax", go->transform(), {0.5f * boardSize.x, 0, boardZ});
+  board->bounderZMin = Marker("bounderZMin", go->transform(), {0, 0, boardZ - 0.5f * boardSize.y});
+  board->bounderZMax = Marker("bounderZMax", go->transform(), {0, 0, boardZ + 0.5f * boardSize.y});
   GameObject* slots = GameObject::Create("Slots", go->transform());
   slots->transform()->SetLocalPosition({0, 0.05f, 2.5f});
   for (int i = 0; i < kBoardSlots; ++i) {

@@ -5,9 +5,9 @@
 #include <mutex>
 #include <string>
 
-#include "content/level/PieceLinks.h"
 #include "content/level/PieceLook.h"
 #include "content/track/GateTemplate.h"
+#include "content/track/PieceTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/Collider.h"
@@ -105,16 +105,7 @@ int IntField(const Json& p, const char* name, int fallback) {
   const auto it = p.find(name);
   return it != p.end() && it->is_number() ? it->get<int>() : fallback;
 }
-bool BoolField(const Json& p, const char* name, bool fallback) {
-  const auto it = p.find(name);
-  return it != p.end() && it->is_boolean() ? it->get<bool>() : fallback;
-}
-std::string TextField(const Json& p, const char* name, const std::string& fallback) {
-  const auto it = p.find(name);
-  return it != p.end() && it->is_string() ? it->get<std::string>() : fallback;
-}
 
-const std::vector<std::string> kFighterTypes{"Player", "Teammate", "EnemyShoot", "EnemyMelee"};
 const TemplateField kLevelField{"level", Kind::Integer, 1, 1 << 30};
 
 void RegisterSquadMember() {
@@ -127,20 +118,6 @@ void RegisterSquadMember() {
         return go;
       },
       {{kLevelField}});
-}
-
-void RegisterIdleFighter() {
-  // Idle on the track until a member touches it. Its box starts off when it stands on a base:
-  // the base switches it on once it has dropped.
-  Templates::Register(
-      "IdleFighter",
-      [](const Json& p, Transform* parent) {
-        GameObject* go = Fighter("Collect2048", IntField(p, "level", 2), parent);
-        go->SetTag("Collect2048");
-        go->GetComponent<BoxCollider>()->enabled = !BoolField(p, "onBase", false);
-        return go;
-      },
-      {{kLevelField, {"type", Kind::Text, 0, 0, kFighterTypes}, {"onBase", Kind::Bool}}});
 }
 
 void RegisterBullet() {
@@ -157,58 +134,6 @@ void RegisterBullet() {
         auto* sphere = go->AddComponent<SphereCollider>();
         sphere->radius = 0.16f;
         sphere->isTrigger = true;
-        return go;
-      },
-      {});
-}
-
-void RegisterBase() {
-  Templates::Register(
-      "Base",
-      [](const Json& p, Transform* parent) {
-        GameObject* go = GameObject::Create("Obtacles", parent);
-        go->SetTag("Base");
-        const std::string type = TextField(p, "typeObtacles", "Normal");
-        const Color c = type == "Enemy" ? Color{0.85f, 0.3f, 0.35f, 1} : type == "Goal" ? Color{1.0f, 0.78f, 0.2f, 1} : Color{0.45f, 0.55f, 0.95f, 1};
-        GameObject* base = Solid("baseGO", Mesh::Primitive(Mesh::PrimitiveType::Box), Toon(c), {0, 0.5f, 0}, go->transform(), {1.8f, 1.0f, 1.2f});
-        base->SetLayer(0);
-        Box(go, {0, 0.5f, 0}, {1.8f, 1.0f, 1.2f}, true);
-        Label(go->transform(), std::to_string(IntField(p, "hp", 10)), {0, 0.55f, -0.65f}, 0.7f);
-        go->AddComponent<PieceLinks>();
-        return go;
-      },
-      {{{"hp", Kind::Integer, 1, 1e9, {}, true},
-        {"typeObtacles", Kind::Text, 0, 0, {"Normal", "Goal", "Enemy"}, true},
-        {"collect2048", Kind::Template}},
-       [](GameObject* self, const std::string& field, GameObject* target) {
-         // The fighter stands on the base but is its sibling: the base hides itself when it breaks.
-         target->transform()->SetPosition(self->transform()->Position() + Vector3(0, 1.0f, 0));
-         self->GetComponent<PieceLinks>()->links.emplace_back(field, target);
-       }});
-}
-
-void RegisterMoneyBox() {
-  Templates::Register(
-      "MoneyBox",
-      [](const Json&, Transform* parent) {
-        GameObject* go = Solid("MoneyBox", Mesh::Primitive(Mesh::PrimitiveType::Box), Material::Create({1.0f, 0.80f, 0.18f, 1}, Material::Shader::Unlit),
-                               {0, 0.5f, 0}, parent, Vector3(0.9f));
-        go->SetTag("MoneyBox");
-        go->SetLayer(kIgnoreRaycastLayer);
-        Box(go, {0, 0, 0}, {1, 1, 1}, true);
-        return go;
-      },
-      {{{"hp", Kind::Integer, 1, 1e9, {}, true}}});
-}
-
-void RegisterObstacle() {
-  Templates::Register(
-      "Obstacle",
-      [](const Json&, Transform* parent) {
-        GameObject* go = Solid("ObtacleRotate", Mesh::Primitive(Mesh::PrimitiveType::Cylinder), Toon({0.55f, 0.55f, 0.65f, 1}), {0, 0.6f, 0},
-                               parent, {1.0f, 0.6f, 1.0f});
-        go->SetTag("Obstacle");
-        Box(go, {0, 0, 0}, {1, 2, 1}, true);
         return go;
       },
       {});
@@ -279,12 +204,9 @@ void RegisterLevelPieces() {
   // The process's registries, filled once before runs use them and not changed after.
   static std::once_flag once;
   std::call_once(once, [] {
+    RegisterTrackPieces();
     RegisterSquadMember();
-    RegisterIdleFighter();
     RegisterBullet();
-    RegisterBase();
-    RegisterMoneyBox();
-    RegisterObstacle();
     RegisterGateTemplate();
     RegisterGoal("Goal", "Goal", {1.0f, 1.0f, 1.0f, 1});
     RegisterGoal("MinorGoal", "MinorGoal", {1.0f, 0.85f, 0.3f, 1});

@@ -1,7 +1,7 @@
 #pragma once
-// The templates a level file names: the squad member, the bullet, bases, money boxes, obstacles,
-// gates, idle fighters, goals, the finish area and its enemies. They carry the look, the tags and
-// the volumes the run's rules rely on; the rules themselves attach to them later by tag.
+// The templates a level file names: the squad member, the bullet, gates, goals, the finish area and
+// its enemies, and (registered with them) the track pieces of content/track/PieceTemplates.h. They
+// carry the look, the tags and the volumes the run's rules rely on.
 
 #include "engine/core/Object.h"
 

@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/runner/ObtacleRotate.h"
 
 namespace content {
 
@@ -95,6 +96,8 @@ void RegisterWall() {
           }
         Solid("baseGO", Mesh::Combine(bricks), Toon({1, 1, 1, 1}), {0, 0, 0}, go->transform());
         Volume(go, {0, 0.5f * height, 0}, {width, height, 0.5f});
+        // Shots stop at a wall, as at any other piece in their way.
+        go->AddComponent<ObtacleRotate>();
         return go;
       },
       {{{"width", Kind::Number, 0.5, 12}, {"height", Kind::Number, 0.3, 6}}});

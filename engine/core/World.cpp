@@ -407,6 +407,14 @@ void World::SendQuit() {
   for (size_t i = 0; i < quitHooks_.size(); ++i) quitHooks_[i]();
 }
 
+void World::SendApplicationPause(bool paused) {
+  for (size_t i = 0; i < behaviours_.size(); ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && !b->IsDestroying())
+      Guard(b->gameObject(), "OnApplicationPause", [b, paused] { b->OnApplicationPause(paused); });
+  }
+}
+
 void World::TearDown() {
   if (shutDown_) return;
   shutDown_ = true;

@@ -81,6 +81,9 @@ class World {
   /// Sends OnApplicationQuit to every behaviour, runs the quit hooks, then destroys everything.
   /// Idempotent.
   virtual void Shutdown();
+  /// Sends OnApplicationPause(paused) to every behaviour: the host's application was sent to the
+  /// background (a hidden browser tab) or came back.
+  void SendApplicationPause(bool paused);
   /// Runs `fn` at shutdown, after the quit messages (settings and save files are written here).
   void AddQuitHook(std::function<void()> fn) { quitHooks_.push_back(std::move(fn)); }
   /// Runs `fn` at the end of every frame, after destruction (for writers that batch a frame).

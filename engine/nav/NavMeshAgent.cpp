@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -19,6 +21,13 @@ namespace {
 constexpr float kArriveEpsilon = 1e-4f;
 
 bool Finite(const Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+/// A length for a log line: "1", "0.75", not "1.000000".
+std::string Short(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+  return text;
+}
 
 float PlanarDistance(const Vector3& a, const Vector3& b) {
   const float dx = a.x - b.x, dz = a.z - b.z;
@@ -43,13 +52,39 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     warnedBadTarget_ = true;
     return false;
   }
-  destination_ = NavMesh::ClampToWalkable(target);
+  if (placement_ == Placement::Pending) Place();
+  if (placement_ == Placement::Off) {
+    if (!warnedOff_)
+      Log::Warning("NavMeshAgent on '" + Name() + "': SetDestination on an agent enabled farther than " + Short(placementRadius) +
+                   " from the walkable ground; it stays where it is");
+    warnedOff_ = true;
+    return false;
+  }
+  const Vector3 from = transform()->Position();
+  partial_ = false;
+  if (const NavMeshSurface* ground = NavMesh::SurfaceNear(from)) {
+    partial_ = ground->FindPath(from, target, search_, scratch_, corners_) == NavPathfinder::Result::Partial;
+  } else {
+    corners_.clear();
+    corners_.push_back(target);
+  }
+  if (corners_.empty()) corners_.push_back(from);
+  next_ = 0;
+  destination_ = corners_.back();
+  destination_.y = target.y;
   hasPath_ = true;
   return true;
 }
 
+std::span<const Vector3> NavMeshAgent::Corners() const {
+  if (!hasPath_ || next_ >= corners_.size()) return {};
+  return {corners_.data() + next_, corners_.size() - next_};
+}
+
 void NavMeshAgent::ResetPath() {
   hasPath_ = false;
+  corners_.clear();
+  next_ = 0;
   Halt();
 }
 
@@ -59,7 +94,10 @@ void NavMeshAgent::Halt() {
 }
 
 float NavMeshAgent::RemainingDistance() const {
-  return hasPath_ ? PlanarDistance(transform()->Position(), destination_) : 0.0f;
+  if (!hasPath_ || next_ >= corners_.size()) return 0.0f;
+  float d = PlanarDistance(transform()->Position(), corners_[next_]);
+  for (size_t i = next_ + 1; i < corners_.size(); ++i) d += PlanarDistance(corners_[i - 1], corners_[i]);
+  return d;
 }
 
 bool NavMeshAgent::HasArrived() const {
@@ -72,20 +110,40 @@ bool NavMeshAgent::Warp(const Vector3& position) {
     return false;
   }
   transform()->SetPosition(NavMesh::ClampToWalkable(position));
-  hasPath_ = false;
-  Halt();
+  ResetPath();
+  if (IsActiveAndEnabled()) placement_ = NavMesh::SurfaceNear(position) ? Placement::On : Placement::Pending;
   return true;
+}
+
+void NavMeshAgent::Place() {
+  if (!NavMesh::SurfaceNear(transform()->Position())) {
+    placement_ = Placement::Pending;  // no ground anywhere yet: unbounded until some appears
+    return;
+  }
+  const Vector3 at = transform()->Position();
+  Vector3 on;
+  if (NavMesh::SamplePosition(at, std::max(0.0f, placementRadius), on)) {
+    placement_ = Placement::On;
+    if (on != at) transform()->SetPosition({on.x, at.y, on.z});
+    return;
+  }
+  // No warning yet: a unit is often built off the ground and disabled before it walks; the
+  // first destination it is given says why it does not move.
+  placement_ = Placement::Off;
+  hasPath_ = false;
 }
 
 void NavMeshAgent::OnEnable() {
   if (!hasPath_) destination_ = transform()->Position();
   NavAgents::Current().Add(this);
+  Place();
 }
 
 void NavMeshAgent::OnDisable() {
   if (crowd_) crowd_->Remove(this);
-  hasPath_ = false;
-  Halt();
+  ResetPath();
+  placement_ = Placement::Pending;
+  warnedOff_ = false;
 }
 
 NavMeshAgent::~NavMeshAgent() {
@@ -103,19 +161,18 @@ void NavMeshAgent::Turn(const Vector3& heading, float dt) {
 }
 
 void NavMeshAgent::Move(float dt) {
-  if (!hasPath_ || isStopped) {
+  if (placement_ == Placement::Pending && NavMesh::SurfaceNear(transform()->Position())) Place();
+  if (!hasPath_ || isStopped || placement_ == Placement::Off || next_ >= corners_.size()) {
     Halt();
     return;
   }
   Transform* t = transform();
   const Vector3 start = t->Position();
-  const float distance = PlanarDistance(start, destination_);
-  const float toStop = distance - std::max(0.0f, stoppingDistance);
+  const float toStop = RemainingDistance() - std::max(0.0f, stoppingDistance);
   if (toStop <= kArriveEpsilon) {
     Halt();
     return;
   }
-  const Vector3 heading = Vector3(destination_.x - start.x, 0, destination_.z - start.z) / distance;
 
   float target = std::max(0.0f, speed);
   if (autoBraking && acceleration > 0) {
@@ -126,9 +183,26 @@ void NavMeshAgent::Move(float dt) {
   }
   const float maxChange = acceleration > 0 ? acceleration * dt : target;
   currentSpeed_ += std::clamp(target - currentSpeed_, -maxChange, maxChange);
-  const Vector3 step = heading * std::min(currentSpeed_ * dt, toStop);
 
-  Vector3 next = NavMesh::ClampToWalkable(start + step);
+  // Along the corners: a step that reaches one goes on toward the next with what is left.
+  float travel = std::min(currentSpeed_ * dt, toStop);
+  Vector3 at = start;
+  Vector3 heading = heading_;
+  while (next_ < corners_.size()) {
+    const Vector3 corner{corners_[next_].x, start.y, corners_[next_].z};
+    const float leg = PlanarDistance(at, corner);
+    if (leg > 1e-6f) heading = (corner - at) / leg;
+    if (leg > travel) {
+      at += heading * travel;
+      break;
+    }
+    at = corner;
+    travel -= leg;
+    if (next_ + 1 == corners_.size()) break;  // the end stays the corner of an arrived path
+    ++next_;
+  }
+
+  Vector3 next = NavMesh::ClampToWalkable(at);
   next.y = start.y;
   t->SetPosition(next);
   velocity_ = (next - start) / dt;

@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "BuildSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunState.h"
@@ -32,6 +36,11 @@ std::string DefaultDataPath() {
   return "./kelvana-data";
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser an address opens in a new tab (http and https only, checked by the caller).
+EM_JS(int, BrowserOpen, (const char* url), { return window.open(UTF8ToString(url), '_blank') ? 1 : 0; });
+bool DesktopOpen(const std::string& url) { return BrowserOpen(url.c_str()) != 0; }
+#else
 bool DesktopOpen(const std::string& url) {
   pid_t pid = 0;
   char prog[] = "xdg-open";
@@ -45,6 +54,7 @@ bool DesktopOpen(const std::string& url) {
   }).detach();
   return true;
 }
+#endif
 }  // namespace
 
 const std::string& Application::PersistentDataPath() {
@@ -69,6 +79,11 @@ int Application::TargetFrameRate() { return State().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
 NetworkReachability Application::InternetReachability() { return State().reachability; }
 void Application::SetInternetReachability(NetworkReachability r) { State().reachability = r; }
+namespace {
+bool insidePlayableAd = false;
+}  // namespace
+bool Application::InsidePlayableAd() { return insidePlayableAd; }
+void Application::SetInsidePlayableAd(bool inside) { insidePlayableAd = inside; }
 bool Application::IsHeadless() { return State().headless; }
 void Application::SetHeadless(bool headless) { State().headless = headless; }
 

@@ -22,6 +22,10 @@ class Application {
   static NetworkReachability InternetReachability();
   /// For tests and the offline switch of the command line.
   static void SetInternetReachability(NetworkReachability r);
+  /// Whether this program is a playable ad inside an ad network's page (a fact of the build, not
+  /// of a run): it must never show ads of its own.
+  static bool InsidePlayableAd();
+  static void SetInsidePlayableAd(bool inside);
   static bool IsHeadless();
   static void SetHeadless(bool headless);
   /// Asks the host to stop after this frame; quit hooks run then.

@@ -10,7 +10,20 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
+
+namespace {
+// In the browser the data folder is mirrored into the page's storage; tell the host to store it.
+void FilesChanged() {
+#ifdef __EMSCRIPTEN__
+  EM_ASM({ Module.kelvanaFilesChanged = true; });
+#endif
+}
+}  // namespace
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data, std::string* error) {
   auto fail = [&](const std::string& what) {
@@ -61,6 +74,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view dat
     ::fsync(dfd);
     ::close(dfd);
   }
+  FilesChanged();
   return true;
 }
 
@@ -105,12 +119,21 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std:
 namespace {
 // Moves `from` to `to` unless `to` exists. 0 on success, else the errno (EEXIST when taken).
 int MoveIfFree(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef __EMSCRIPTEN__
+  // The page runs on one thread and its file system has neither call below; nothing can take
+  // the name between the check and the rename.
+  if (::access(to.c_str(), F_OK) == 0) return EEXIST;
+  if (::rename(from.c_str(), to.c_str()) != 0) return errno;
+  FilesChanged();
+  return 0;
+#else
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
   // A file system without an exclusive rename: a hard link claims the name just as safely.
   if (::link(from.c_str(), to.c_str()) != 0) return errno;
   ::unlink(from.c_str());  // if this fails the copy is still safe under its new name
   return 0;
+#endif
 }
 }  // namespace
 

@@ -1,11 +1,16 @@
 #pragma once
 // OpenGL 3.3 core entry points. They are linked from the system's GL dispatch library, which
-// forwards to whichever context is current (a window's or an offscreen one).
+// forwards to whichever context is current (a window's or an offscreen one). In the browser the
+// same calls are WebGL 2's (OpenGL ES 3.0), which the renderer keeps to.
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #ifndef GL_GLEXT_PROTOTYPES
 #define GL_GLEXT_PROTOTYPES 1
 #endif
 #include <GL/glcorearb.h>
+#endif
 
 #include <string>
 

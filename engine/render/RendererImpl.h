@@ -18,6 +18,7 @@ namespace engine {
 
 class Camera;
 class Canvas;
+class WorldCanvas;
 class Graphic;
 class World;
 
@@ -91,6 +92,10 @@ struct Renderer::Impl {
   void GatherParticles();
   void SubmitParticles(const View& v);
   void GatherUi();
+  /// The graphics under `root` (a canvas covering `rootRect`) into `graphics`, in drawing order.
+  void CollectGraphics(Transform* root, const Rect& rootRect, const Matrix4& toScreen);
+  /// The world-space canvases seen by the main camera, farthest first (RendererWorldUi.cpp).
+  void GatherWorldCanvases();
   void SubmitUi(int width, int height);
   void GatherGraphic(Graphic* g, const Rect& rect, const Matrix4& toScreen);
   void DrawQuads(const std::vector<QuadVertex>& quads, const Matrix4& mvp);
@@ -179,6 +184,12 @@ struct Renderer::Impl {
   };
   std::vector<Sorted> sorted;
   std::vector<Canvas*> canvases;
+  struct PlacedWorldCanvas {
+    WorldCanvas* canvas;
+    Matrix4 toScreen;
+    float depth;
+  };
+  std::vector<PlacedWorldCanvas> worldCanvases;
   /// The UI quads of a letterboxed canvas, drawn clipped to its column (in pixels).
   struct UiClip {
     size_t firstVertex, endVertex;

@@ -83,21 +83,26 @@ Color ButtonTint(const Graphic* g) {
 
 }  // namespace
 
+void Renderer::Impl::CollectGraphics(Transform* root, const Rect& rootRect, const Matrix4& toScreen) {
+  graphics.clear();
+  GraphicWalk{toScreen, graphics, uiMasks}.Collect(root, rootRect, true, -1);
+}
+
 void Renderer::Impl::GatherUi() {
   uiQuads.clear();
   uiClips.clear();
   uiMasks.clear();
   canvases.clear();
+  GatherWorldCanvases();  // under every screen canvas
   Canvas::RootCanvasesInDrawOrder(canvases);
   for (Canvas* canvas : canvases) {
-    graphics.clear();
     const CanvasFit fit = canvas->Fit();  // a root canvas covers its screen rect, centred on its origin
     // Canvas-local units to pixels: the canvas origin is the centre of its screen rect.
     const Matrix4 toScreen = glm::translate(Matrix4(1.0f), Vector3(fit.origin, 0)) *
                              glm::scale(Matrix4(1.0f), Vector3(fit.scale, fit.scale, 1)) *
                              glm::translate(Matrix4(1.0f), Vector3(fit.size * 0.5f, 0)) *
                              glm::inverse(canvas->transform()->LocalToWorldMatrix());
-    GraphicWalk{toScreen, graphics, uiMasks}.Collect(canvas->transform(), {-fit.size * 0.5f, fit.size * 0.5f}, true, -1);
+    CollectGraphics(canvas->transform(), {-fit.size * 0.5f, fit.size * 0.5f}, toScreen);
     for (const PlacedGraphic& pg : graphics) {
       const size_t first = uiQuads.size();
       GatherGraphic(pg.graphic, pg.rect, toScreen);

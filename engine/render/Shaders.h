@@ -1,12 +1,19 @@
 #pragma once
-// GLSL sources of the renderer's programs (OpenGL 3.3 core).
+// GLSL sources of the renderer's programs: GLSL 3.30 for desktop OpenGL 3.3 core, GLSL ES 3.00 for
+// WebGL 2, from one source. The two languages differ here only in their first lines (the version,
+// and the default precisions ES requires), so each program starts with the header of its build.
+
+#ifdef __EMSCRIPTEN__
+#define KELVANA_GLSL_HEADER "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+#else
+#define KELVANA_GLSL_HEADER "#version 330 core\n"
+#endif
 
 namespace engine::shaders {
 
 // Meshes, instanced: one model matrix per instance. Toon lighting between the shadow and the
 // highlight colour, a rim on silhouette edges, distance fog.
-inline constexpr const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+inline constexpr const char* kMeshVertex = KELVANA_GLSL_HEADER R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
@@ -34,8 +41,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
+inline constexpr const char* kMeshFragment = KELVANA_GLSL_HEADER R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
@@ -71,8 +77,7 @@ void main() {
 
 // The sky: a gradient by the height of the view direction, from the horizon colour up to the top
 // colour and down to the bottom colour.
-inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+inline constexpr const char* kSkyVertex = KELVANA_GLSL_HEADER R"(out vec2 vNdc;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
   vNdc = p;
@@ -80,8 +85,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
+inline constexpr const char* kSkyFragment = KELVANA_GLSL_HEADER R"(in vec2 vNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
@@ -98,8 +102,7 @@ void main() {
 )";
 
 // Blob shadows: soft discs lying flat on the ground, one instance each.
-inline constexpr const char* kShadowVertex = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;
+inline constexpr const char* kShadowVertex = KELVANA_GLSL_HEADER R"(layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aPosRadius;
 layout(location = 2) in float aOpacity;
 uniform mat4 uViewProj;
@@ -113,8 +116,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kShadowFragment = R"(#version 330 core
-in vec2 vCorner;
+inline constexpr const char* kShadowFragment = KELVANA_GLSL_HEADER R"(in vec2 vCorner;
 in float vOpacity;
 uniform vec3 uShadowColor;
 out vec4 oColor;
@@ -126,8 +128,7 @@ void main() {
 )";
 
 // Particles: round camera-facing sprites with a bright core, one instance each.
-inline constexpr const char* kParticleVertex = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;
+inline constexpr const char* kParticleVertex = KELVANA_GLSL_HEADER R"(layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aPosSize;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
@@ -143,8 +144,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kParticleFragment = R"(#version 330 core
-in vec2 vCorner;
+inline constexpr const char* kParticleFragment = KELVANA_GLSL_HEADER R"(in vec2 vCorner;
 in vec4 vColor;
 out vec4 oColor;
 void main() {
@@ -157,8 +157,7 @@ void main() {
 )";
 
 // Trails: ribbons of coloured vertices built on the CPU.
-inline constexpr const char* kTrailVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+inline constexpr const char* kTrailVertex = KELVANA_GLSL_HEADER R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
 out vec4 vColor;
@@ -168,8 +167,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kTrailFragment = R"(#version 330 core
-in vec4 vColor;
+inline constexpr const char* kTrailFragment = KELVANA_GLSL_HEADER R"(in vec4 vColor;
 out vec4 oColor;
 void main() { oColor = vColor; }
 )";
@@ -177,8 +175,7 @@ void main() { oColor = vColor; }
 // Flat quads: UI rectangles, rounded rectangles, circles, and glyphs and icons from the distance
 // atlas (with outlines), with radial fill. Used for the UI (in pixels) and for text and sprites
 // in the scene (in world units).
-inline constexpr const char* kQuadVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+inline constexpr const char* kQuadVertex = KELVANA_GLSL_HEADER R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec2 aLocal;
 layout(location = 3) in vec2 aHalf;
@@ -203,8 +200,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kQuadFragment = R"(#version 330 core
-in vec2 vUv;
+inline constexpr const char* kQuadFragment = KELVANA_GLSL_HEADER R"(in vec2 vUv;
 in vec2 vLocal;
 in vec2 vHalf;
 in vec4 vColor;

@@ -89,9 +89,9 @@ inline Quaternion QuickEuler(const Vector3& degrees) {
 /// QuickEuler of `n` rotations at once: `degrees` holds three angles per rotation, `wxyz` gets
 /// four numbers per rotation (w, x, y, z). Four rotations share each vector of sines.
 inline void QuickEulerBlock(const float* __restrict degrees, float* __restrict wxyz, size_t n) {
-  constexpr float kHalf = 0.5f * math::Deg2Rad;
   size_t i = 0;
 #if defined(__SSE2__)
+  constexpr float kHalf = 0.5f * math::Deg2Rad;
   const __m128 half = _mm_set1_ps(kHalf);
   for (; i + 4 <= n; i += 4) {
     const float* d = degrees + i * 3;

@@ -21,6 +21,7 @@
 #include "game/runner/Bullet.h"
 #include "game/runner/BulletPool.h"
 #include "game/runner/ChildController.h"
+#include "game/runner/Collect2048.h"
 #include "game/runner/GateController.h"
 #include "game/runner/PlayerController.h"
 #include "game/runner/TrackPieces.h"
@@ -231,7 +232,8 @@ void Char2048::OnCollisionEnter(const engine::Collision& collision) {
 void Char2048::JoinFighter(engine::GameObject* fighter) {
   Collect2048* collect = fighter->GetComponent<Collect2048>();
   ChildController* squad = childController.Get();
-  if (!collect || !squad) return;
+  // Two members can touch one fighter in the same step: only the first makes room and takes it in.
+  if (!collect || !squad || !collect->CanJoin()) return;
   const float d = fighter->transform()->Position().x - transform()->Position().x;
   const float x = transform()->LocalPosition().x;
   engine::Ref<Char2048> joiner(fighter->GetComponentInChildren<Char2048>(true));
@@ -245,7 +247,7 @@ void Char2048::JoinFighter(engine::GameObject* fighter) {
   };
   // The fighter takes the place beside this member on the side it came from (mirrored in Theme4).
   const bool right = (d >= 0) != theme4;
-  collect->Anim2048(transform(), join, right ? 1.0f : -1.0f);
+  collect->Anim2048(transform(), join, right ? 1 : -1);
   squad->ReSort2048(right ? x + 1 : x - 1, d < 0);
   collect->ChangeTo2048(squad->transform());
 }

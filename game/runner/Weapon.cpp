@@ -22,7 +22,12 @@ void Weapon::Update() {
     count = 1;
   } else if (count > 0) {
     count -= std::fmod(engine::Time::DeltaTime(), 60.0f);
-    if (count <= 0) weapon->enabled = true;
+    if (count <= 0) {
+      weapon->enabled = true;
+      // A strike can land in the next physics step, before this update sees the volume armed; the
+      // countdown must already stand at its re-arm value then, or it would never run again.
+      count = 1;
+    }
   }
 }
 

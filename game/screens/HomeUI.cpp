@@ -8,6 +8,7 @@
 #include "engine/core/RunState.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Application.h"
 #include "engine/tween/Tweens.h"
 #include "game/finish/FinishController.h"
 #include "game/finish/MergeChild.h"
@@ -105,6 +106,11 @@ void HomeUI::Start() {
   for (const auto* b : {&BuyShot, &BuyMelee, &BuyShotAds, &BuyMeleeAds, &startFight}) ShowComponent(*b, false);
   Show(levelProgress, true);
   StartHandHint();
+  // The playable ad is level 1 as it comes: nothing to buy before the run.
+  if (engine::Application::InsidePlayableAd()) {
+    Show(UpdateUIGO, false);
+    ShowComponent(x2Bigger, false);
+  }
 }
 
 std::int32_t HomeUI::UpgradePrice(std::int32_t level, std::int32_t coinsPerLevel) {

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -43,8 +45,18 @@ std::string NumberText(double v) {
   if (v == 0) return "0";  // negative zero too: a label never shows "-0"
 
   char buf[64];
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 15000
+  // This standard library has no floating-point to_chars: the fewest digits that read back as v.
+  int length = 0;
+  for (int precision = 0; precision <= 17; ++precision) {
+    length = std::snprintf(buf, sizeof buf, "%.*e", precision, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  std::string_view sci(buf, static_cast<size_t>(length));  // "-d.ddde+XX"
+#else
   auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
   std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));  // "-d.ddde+XX"
+#endif
 
   bool negative = sci.front() == '-';
   if (negative) sci.remove_prefix(1);

@@ -42,7 +42,7 @@ void Ads::Init() {
 }
 
 bool Ads::CanShowInterstitial() const {
-  if (Profile::Vip()) return false;
+  if (Profile::Vip() || engine::Application::InsidePlayableAd()) return false;
   if (_state != State::Initialized) return false;
   const float now = Now();
   if (now - _lastRewardedVideoShowTime < Config::InterstitialRewardedVideoCappingTime()) return false;
@@ -51,7 +51,7 @@ bool Ads::CanShowInterstitial() const {
 }
 
 bool Ads::CanShowBanner() const {
-  return !Profile::Vip() && Config::BannerEnabled() && _state == State::Initialized && _isBannerReady;
+  return !Profile::Vip() && !engine::Application::InsidePlayableAd() && Config::BannerEnabled() && _state == State::Initialized && _isBannerReady;
 }
 
 void Ads::ShowReadyInterstitial(Callback onFinished) {

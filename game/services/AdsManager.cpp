@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Application.h"
 
 namespace Kelvana {
 
@@ -31,6 +32,8 @@ void AdsManager::Listen(List& list, Fn fn) {
 
 void AdsManager::Start() {
   engine::RunLocal<RunShare>()._instance = this;
+  // A playable ad is itself an ad: no SDK, so nothing ever loads or shows.
+  if (engine::Application::InsidePlayableAd()) return;
   Listen(AdNetwork::OnSdkInitialized(), [this](const engine::ads::SdkConfiguration&) { OnSdkInitialized(); });
   AdNetwork::SetSdkKey(SdkKey);
   AdNetwork::Initialize();

@@ -1,6 +1,6 @@
 #include "engine/platform/crypto/Rijndael256.h"
 
-#include <openssl/crypto.h>
+#include "engine/platform/crypto/SecureWipe.h"
 
 #include <cstring>
 
@@ -141,8 +141,8 @@ Rijndael256::Rijndael256(std::span<const std::uint8_t, kKeyBytes> key) {
 }
 
 Rijndael256::~Rijndael256() {
-  OPENSSL_cleanse(_encKeys.data(), sizeof(_encKeys));
-  OPENSSL_cleanse(_decKeys.data(), sizeof(_decKeys));
+  SecureWipe(_encKeys.data(), sizeof(_encKeys));
+  SecureWipe(_decKeys.data(), sizeof(_decKeys));
 }
 
 void Rijndael256::EncryptBlock(const std::uint8_t* in, std::uint8_t* out) const {

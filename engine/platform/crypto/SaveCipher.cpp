@@ -1,6 +1,6 @@
 #include "engine/platform/crypto/SaveCipher.h"
 
-#include <openssl/crypto.h>
+#include "engine/platform/crypto/SecureWipe.h"
 
 #include <algorithm>
 #include <vector>
@@ -21,7 +21,7 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
 // Wipes the key when it goes out of scope, however the function leaves.
 struct KeyWiper {
   SaveKey& key;
-  ~KeyWiper() { OPENSSL_cleanse(key.data(), key.size()); }
+  ~KeyWiper() { SecureWipe(key.data(), key.size()); }
 };
 
 }  // namespace
@@ -40,7 +40,7 @@ SaveKey DeriveSaveKey(std::string_view passphrase, std::span<const std::uint8_t,
   std::vector<std::uint8_t> derived = Pbkdf2HmacSha1(passphrase, salt, kSaveDerivationIterations, kSaveKeyBytes);
   SaveKey key{};
   std::copy(derived.begin(), derived.end(), key.begin());
-  OPENSSL_cleanse(derived.data(), derived.size());
+  SecureWipe(derived.data(), derived.size());
   return key;
 }
 

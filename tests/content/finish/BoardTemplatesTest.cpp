@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Application.h"
@@ -27,6 +28,8 @@
 #include "game/level/Level.h"
 #include "game/runner/Char2048.h"
 #include "game/runner/PlayerController.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/WorldCanvas.h"
 #include "game/runner/Weapon.h"
 #include "tests/content/support/GameplaySceneFixture.h"
 
@@ -49,6 +52,13 @@ bool HasVolumeAndBody(GameObject* go) {
   return c && c->isTrigger && body && body->isKinematic && go->GetComponent<NavMeshAgent>();
 }
 
+/// The fill the rules shorten lies on a camera-facing canvas under the root they show at the
+/// fight, and lets presses through to the fighter.
+bool HasWorldBar(const Image* fill, const GameObject* root) {
+  return fill && root && fill->type == Image::Type::Filled && !fill->raycastTarget &&
+         fill->transform()->IsChildOf(root->transform()) && root->GetComponent<WorldCanvas>() && !root->ActiveSelf();
+}
+
 TEST_F(BoardTemplatesTest, TheBoardTemplatesCarryWhatTheFightReads) {
   Frames(1);
   GameObject* shooterGo = Templates::Instantiate("BoardShooter", Json{{"level", 4}}, nullptr);
@@ -59,7 +69,7 @@ TEST_F(BoardTemplatesTest, TheBoardTemplatesCarryWhatTheFightReads) {
   EXPECT_NE(shooter->firePos.Get(), nullptr);
   EXPECT_NE(shooter->textMesh.Get(), nullptr);
   EXPECT_NE(shooter->mergeEff.Get(), nullptr);
-  EXPECT_NE(shooter->activeHealthBar.Get(), nullptr);
+  EXPECT_TRUE(HasWorldBar(shooter->healthBar.Get(), shooter->activeHealthBar.Get()));
   EXPECT_NE(shooter->renderSkinTheme1.Get(), nullptr);
   EXPECT_NE(shooter->renderSkinTheme2.Get(), nullptr);
   EXPECT_FALSE(shooter->vfxDeath.empty());
@@ -74,6 +84,7 @@ TEST_F(BoardTemplatesTest, TheBoardTemplatesCarryWhatTheFightReads) {
   auto* melee = meleeGo->GetComponent<TeammateController>();
   ASSERT_NE(melee, nullptr);
   for (const char* s : {"MergeIdle", "Run", "TeammateAttack", "Win"}) EXPECT_TRUE(HasState(melee->teammateAnim.Get(), s)) << s;
+  EXPECT_TRUE(HasWorldBar(melee->healthBar.Get(), melee->activeHealthBar.Get()));
   ASSERT_EQ(melee->_weaponTheme1.size(), static_cast<size_t>(TeammateController::kWeaponSteps));
   for (const auto& w : melee->_weaponTheme1) {
     ASSERT_TRUE(w);
@@ -93,6 +104,7 @@ TEST_F(BoardTemplatesTest, TheBoardTemplatesCarryWhatTheFightReads) {
     ASSERT_NE(fighter, nullptr);
     EXPECT_EQ(ToString(fighter->type), std::string(type));
     EXPECT_EQ(fighter->currentLevel, 8);
+    EXPECT_TRUE(HasWorldBar(fighter->healthBar.Get(), fighter->activeHealthBar.Get()));
     for (const char* s : {"MergeIdle", "Run", "IdleFire", "EnemyAttack"}) EXPECT_TRUE(HasState(fighter->charactorAnim.Get(), s)) << s;
     int weapons = 0;
     for (const auto& go : world->Objects())
@@ -123,8 +135,22 @@ TEST_F(BoardTemplatesTest, TheSquadAtTheGoalFightsTheLevelsEnemiesToAnEnd) {
 
   runner->ChangeState(PlayerController::PlayerState::Attack);
   runner->charIsAttack = true;
-  for (int i = 0; i < 60 * 120 && !runner->isWin && !runner->isLose; ++i) Frames(1);
+  ASSERT_FALSE(NavMeshSurface::Active().empty()) << "the finish declares its walkable ground";
+  int offGround = 0, barsShown = 0;
+  for (int i = 0; i < 60 * 120 && !runner->isWin && !runner->isLose; ++i) {
+    Frames(1);
+    // Every fighter walks on the deck, and a shown bar reads its fighter's health.
+    for (const auto& e : level->listEnemy)
+      if (e && e->gameObject()->ActiveInHierarchy() && !NavMesh::IsWalkable(e->transform()->Position())) ++offGround;
+    for (const auto& u : board->listCharFinish) {
+      if (!u || !u->activeHealthBar || !u->activeHealthBar->ActiveInHierarchy()) continue;
+      ++barsShown;
+      EXPECT_NEAR(u->healthBar->fillAmount, u->currentHealth / u->startHealth, 1e-5f);
+    }
+  }
   EXPECT_TRUE(runner->isWin || runner->isLose);
+  EXPECT_EQ(offGround, 0);
+  EXPECT_GT(barsShown, 0);
 }
 
 }  // namespace

@@ -156,6 +156,18 @@ const LifecycleCase kLifecycleCases[] = {
        w.world.Shutdown();  // twice is harmless
      },
      {"a.OnApplicationQuit", "a.OnDisable", "a.OnDestroy"}},
+
+    {"pausing the application: every behaviour hears it, as it hears the quit",
+     [](SteppedWorld& w) {
+       w.Make("a");
+       w.Make("b");
+       w.Frame();
+       w.Take();
+       w.world.SendApplicationPause(true);
+       w.world.SendApplicationPause(false);
+     },
+     {"a.OnApplicationPause(true)", "b.OnApplicationPause(true)", "a.OnApplicationPause(false)",
+      "b.OnApplicationPause(false)"}},
 };
 
 TEST(Lifecycle, HooksRunInTheDocumentedOrder) {

@@ -203,6 +203,87 @@ TEST_F(NavTest, KeepsInsideTheWalkableGround) {
   EXPECT_TRUE(surface->Contains(a->transform()->Position()));
 }
 
+// The finish floor with an obstacle in the way: the agent walks round it, never over it, in the
+// time the shortest way takes, and stops short of the end by its stopping distance measured
+// along the path.
+TEST_F(NavTest, WalksRoundAHoleAlongTheShortestWay) {
+  GameObject* ground = GameObject::Create("ground");
+  ground->transform()->SetPosition({0, 0, 100});
+  auto* surface = ground->AddComponent<NavMeshSurface>();
+  surface->AddRect({0, 0}, {10, 10}).AddHole({0, 0}, {4, 4});
+
+  struct Case {
+    float stoppingDistance;
+    float length;  // of the path left when it halts
+  };
+  for (const Case c : {Case{0, 0}, Case{3, 3}}) {
+    NavMeshAgent* a = Agent({0, 0, 96});
+    a->acceleration = 1e4f;
+    a->stoppingDistance = c.stoppingDistance;
+    ASSERT_TRUE(a->SetDestination({0, 0, 104}));
+    const float path = 2 * std::sqrt(8.0f) + 4;
+    EXPECT_NEAR(a->RemainingDistance(), path, 1e-3f);
+    EXPECT_EQ(a->Corners().size(), 3u);
+    int frames = 0;
+    for (; frames < 600 && !a->HasArrived(); ++frames) {
+      world.Frame(kFrame);
+      const Vector3 p = a->transform()->Position();
+      EXPECT_FALSE(std::abs(p.x) < 1.999f && std::abs(p.z - 100) < 1.999f) << "inside the hole at frame " << frames;
+    }
+    EXPECT_NEAR(frames * kFrame, (path - c.stoppingDistance) / a->speed, 0.05);
+    EXPECT_NEAR(a->RemainingDistance(), c.length, 1e-3f);
+    if (c.stoppingDistance == 0) {
+      EXPECT_NEAR(Planar(a->transform()->Position(), {0, 0, 104}), 0, 1e-3f);
+    }
+    GameObject::Destroy(a->gameObject());
+    Frames(1);
+  }
+}
+
+TEST_F(NavTest, AnUnreachableDestinationEndsAtTheNearestReachablePoint) {
+  GameObject* ground = GameObject::Create("ground");
+  auto* surface = ground->AddComponent<NavMeshSurface>();
+  surface->AddRect({0, 0}, {10, 10}).AddRect({20, 0}, {10, 10});  // two islands, 5 units apart
+  NavMeshAgent* a = Agent({0, 0, 0});
+  a->acceleration = 1e4f;
+  ASSERT_TRUE(a->SetDestination({20, 0, 0}));
+  EXPECT_TRUE(a->PathIsPartial());
+  EXPECT_NEAR(Planar(a->Destination(), {5, 0, 0}), 0, 1e-4f);
+  ASSERT_GT(FramesToArrive(a), 0);
+  EXPECT_NEAR(Planar(a->transform()->Position(), {5, 0, 0}), 0, 1e-3f);
+  ASSERT_TRUE(a->SetDestination({3, 0, 3}));
+  EXPECT_FALSE(a->PathIsPartial());
+}
+
+// Enabled far from the ground, an agent stays put and ignores destinations (one warning); near
+// it, it steps onto the nearest point. Before any ground exists, placement waits for it.
+TEST_F(NavTest, EnablingFarFromTheGroundLeavesTheAgentOffIt) {
+  LogCapture log;
+  NavMeshAgent* early = Agent({6, 0, 0});
+  GameObject* ground = GameObject::Create("ground");
+  ground->AddComponent<NavMeshSurface>()->AddRect({0, 0}, {10, 10});
+
+  NavMeshAgent* far = Agent({30, 0, 0});
+  NavMeshAgent* near = Agent({5.5f, 2, 1});
+  EXPECT_FALSE(far->IsOnNavMesh());
+  EXPECT_EQ(far->transform()->Position(), Vector3(30, 0, 0));
+  EXPECT_FALSE(far->SetDestination({0, 0, 0}));
+  EXPECT_FALSE(far->SetDestination({1, 0, 0}));
+  Frames(30);
+  EXPECT_EQ(far->transform()->Position(), Vector3(30, 0, 0));
+  EXPECT_EQ(log.Count("walkable ground"), 1u);
+
+  EXPECT_TRUE(near->IsOnNavMesh());
+  EXPECT_EQ(near->transform()->Position(), Vector3(5, 2, 1)) << "onto the edge, height kept";
+  EXPECT_EQ(early->transform()->Position(), Vector3(5, 0, 0)) << "placed once the ground appeared";
+
+  // Enabled again nearer, it walks.
+  far->SetEnabled(false);
+  far->transform()->SetPosition({5.8f, 0, 0});
+  far->SetEnabled(true);
+  EXPECT_TRUE(far->SetDestination({0, 0, 0}));
+}
+
 TEST_F(NavTest, SeparationSpreadsWalkersAndLeavesStandingAgentsInPlace) {
   // Two walkers stacked on one point, sent to the same place.
   NavMeshAgent* a = Agent({0, 0, 0});

@@ -99,7 +99,7 @@ TEST_F(WeaponHitTest, AMeleeWeaponHitsOnceAndAgainOnlyAfterItRearms) {
 // its own update has seen it armed, so its countdown is never set again and it stays disarmed for
 // the rest of the fight: a melee unit in contact hits twice at most. The countdown belongs to
 // the weapon's own code; this shows the fault until it is mended there.
-TEST_F(WeaponHitTest, DISABLED_AWeaponRearmedInsideItsTargetKeepsStriking) {
+TEST_F(WeaponHitTest, AWeaponRearmedInsideItsTargetKeepsStriking) {
   engine::Component* target;
   StrikeInto("TeammateWeapon", 5, target, 100);
   Frames(60 * 4);

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "game/services/Adjust.h"
 #include "game/services/Ads.h"
@@ -120,6 +121,20 @@ TEST_F(AdsTest, CappingFollowsStateVipAndTheThreeGaps) {
     }
     EXPECT_EQ(ads()->CanShowInterstitial(), s.expect) << s.what;
   }
+}
+
+TEST_F(AdsTest, APlayableAdShowsNoAdsOfItsOwn) {
+  Kelvana::Config::Init();
+  RunTo(200);
+  ads()->OnAdsReady();
+  ads()->OnBannerLoaded();
+  ASSERT_TRUE(ads()->CanShowInterstitial());
+  ASSERT_TRUE(ads()->CanShowBanner());
+  engine::Application::SetInsidePlayableAd(true);
+  const bool interstitial = ads()->CanShowInterstitial(), banner = ads()->CanShowBanner();
+  engine::Application::SetInsidePlayableAd(false);  // a fact of the whole process: put it back first
+  EXPECT_FALSE(interstitial);
+  EXPECT_FALSE(banner);
 }
 
 TEST_F(AdsTest, RewardedResultsReachTheCallerOnceAndStartCleanNextTime) {
