@@ -96,6 +96,8 @@ class PhysicsWorld {
  private:
   void Integrate(float step);
   void Gather();
+  /// Enters a gathered collider (its world shape, proxy and grid item) for this step.
+  void AddProxy(Collider* c, GameObject* go, Rigidbody* body, int layer);
   void FindPairs();
   void SortPairs();
   void Compare();
@@ -157,6 +159,12 @@ class PhysicsWorld {
   std::vector<Proxy> proxies_;
   std::vector<ColliderShape> shapes_;
   std::vector<ContactGrid::Item> items_;
+  struct Deferred {
+    Collider* collider;
+    GameObject* object;
+  };
+  std::vector<Deferred> deferred_;  // statics seen this step, entered once the bodies' layers are known
+  uint32_t bodyLayers_ = 0;         // layers of this step's colliders that belong to a body
   ContactGrid grid_;
   std::vector<ContactGrid::Candidate> candidates_;
   std::vector<Pair> pairs_, pairsTmp_, previous_;
