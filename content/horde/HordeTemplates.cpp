@@ -40,7 +40,7 @@ GameObject* BuildRunner(Transform* parent) {
   auto* box = go->AddComponent<BoxCollider>();
   box->isTrigger = true;
   box->center = {0, 0.9f - kSpawnHeight, 0};
-  box->size = {1.0f, 1.8f, 0.8f};
+  box->size = {1.2f, 1.8f, 0.8f};
   auto* runner = go->AddComponent<EnemyControllerTheme4>();
   runner->meshFilter = r;
   runner->currentHealth = 2;

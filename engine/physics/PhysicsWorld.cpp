@@ -297,7 +297,9 @@ void PhysicsWorld::Gather() {
   // of triggers standing alone is then nearly free.
   for (const Deferred& d : deferred_) {
     const int layer = d.object->Layer() & 31;
-    if (collidesWith_[layer] & bodyLayers_) AddProxy(d.collider, d.object, nullptr, layer);
+    // One that was in a pair at the last step is kept, so the pair ends with its exit.
+    if ((collidesWith_[layer] & bodyLayers_) || d.collider->pairedAt_ + 1 == step_)
+      AddProxy(d.collider, d.object, nullptr, layer);
   }
   gatheredAt_ = ObjectTable::Changes();
 }
@@ -349,6 +351,7 @@ void PhysicsWorld::FindPairs() {
       solids_.push_back(solid);
     }
     pairs_.push_back({(uint64_t{pa.serial} << 32) | pb.serial, a, b, solidIndex, pa.handle, pb.handle, trigger});
+    pa.collider->pairedAt_ = pb.collider->pairedAt_ = step_;
   }
 }
 
