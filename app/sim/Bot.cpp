@@ -216,8 +216,9 @@ class SteerBot : public PlayingBot {
     const float move = std::clamp(best - current, -kMaxMove, kMaxMove);
     const float perPixel = PlayerController::xSpeed() * engine::Time::SmoothDeltaTime();
     if (perPixel <= 0) return 0;
-    // The Theme4 runner steers mirrored.
-    const float sign = g.typeTheme() == TypeTheme::Theme4 ? -1.0f : 1.0f;
+    // The Theme4 runner steers mirrored while it runs; on a speed arrow it steers the plain way.
+    const bool mirrored = g.typeTheme() == TypeTheme::Theme4 && runner->CurrentState() == PlayerController::PlayerState::Run;
+    const float sign = mirrored ? -1.0f : 1.0f;
     return sign * move / perPixel;
   }
 
