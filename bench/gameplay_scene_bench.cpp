@@ -23,7 +23,6 @@
 #include "game/level/Gameplay.h"
 #include "game/runner/ChildController.h"
 #include "game/runner/PlayerController.h"
-#include "game/shell/Singleton.h"
 
 #include "bench/support/CountingAllocator.h"
 
@@ -34,7 +33,6 @@ void BM_GameplaySceneFrame(benchmark::State& state) {
   const auto dir = std::filesystem::temp_directory_path() / ("kelvana-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   engine::Application::SetPersistentDataPath(dir.string());
-  Kelvana::ResetSingletonsForTests();
   auto world = std::make_unique<engine::Runtime>();
   world->LoadSceneImmediate("Gameplay");
   Kelvana::Gameplay* gameplay = Kelvana::Gameplay::Instance();

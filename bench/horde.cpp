@@ -1,8 +1,9 @@
 // A crowd of runners, two ways, at 500, 5,000 and 20,000 runners: baked (one animated model whose
 // pose is baked into one mesh that every runner draws instanced) beside per-runner (each runner
-// its own animated eight-part model, every part its own renderer). Every runner moves straight
-// ahead by its own component and carries a trigger volume on the crowd layer, which does not
-// meet itself.
+// its own animated eight-part model, every part its own renderer), both in the same run. Every
+// runner moves straight ahead (one mover on the crowd's root moves them all) and carries a trigger
+// volume on the crowd layer, which does not meet itself; with no body on a layer that meets it,
+// the contact step leaves the crowd out.
 //
 // The timed part of a frame is the world's frame (runner updates, the physics step with the
 // runners' triggers, animators, the bake in LateUpdate) plus the renderer's gather (culling,

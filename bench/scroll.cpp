@@ -12,7 +12,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
-#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -41,7 +41,7 @@ class IndexRow : public Kelvana::OptimizedScrollItem {
 };
 
 struct ListScene {
-  World world;
+  Runtime world;
   ScrollRect* scroll = nullptr;
   Kelvana::OptimizedScrollViewY* view = nullptr;
 

@@ -5,6 +5,7 @@
 #include "content/crowddemo/CrowdDemo.h"
 #include "content/finish/BoardTemplates.h"
 #include "content/gameplay/GameplayScene.h"
+#include "content/horde/HordeTemplates.h"
 #include "content/level/LevelContent.h"
 #include "content/popups/PopupsContent.h"
 #include "content/screens/ScreensContent.h"
@@ -30,6 +31,7 @@ void RegisterAll() {
     RegisterGameplay();
     RegisterBoardTemplates();
     RegisterCrowdDemo();
+    RegisterHordeTemplates();
   });
   // The sound clips are each run's own.
   if (engine::RunState::TryCurrent()) RegisterSounds();

@@ -317,8 +317,10 @@ float DragTowards(const Kelvana::Gameplay& g, float current, float target) {
   const float move = std::clamp(target - current, -kMaxMove, kMaxMove);
   const float perPixel = PlayerController::xSpeed() * engine::Time::SmoothDeltaTime();
   if (perPixel <= 0) return 0;
-  // The Theme4 runner steers mirrored.
-  const float sign = g.typeTheme() == TypeTheme::Theme4 ? -1.0f : 1.0f;
+  // The Theme4 runner steers mirrored while it runs; on a speed arrow it steers the plain way.
+  const PlayerController* runner = g.playerController.Get();
+  const bool mirrored = g.typeTheme() == TypeTheme::Theme4 && runner && runner->CurrentState() == PlayerController::PlayerState::Run;
+  const float sign = mirrored ? -1.0f : 1.0f;
   return sign * move / perPixel;
 }
 

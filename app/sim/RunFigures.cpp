@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "engine/core/Templates.h"
+#include "game/finish/HordeStats.h"
 #include "game/level/DataConfig.h"
 
 namespace app::sim {
@@ -87,6 +88,17 @@ std::string RunFigures::Text() const {
   }
   out += "heap allocations in the last 600 frames: " +
          (allocationsLast600 ? std::to_string(*allocationsLast600) : std::string("not counted in this binary")) + "\n";
+  if (horde) {
+    char h[512];
+    std::snprintf(h, sizeof h,
+                  "horde: %" PRId64 " runners spawned, %" PRId64 " shot, %" PRId64 " reached the squad\n"
+                  "members lost to runners: %" PRId64 "\n"
+                  "wait at the minor goal: %.2f s (squad sent on %" PRId64 " times)\n"
+                  "horde cost: %.1f us per frame\n",
+                  horde->spawned, horde->shot, horde->reached, horde->membersLost, horde->minorGoalWait, horde->resumes,
+                  horde->microsPerFrame);
+    out += h;
+  }
   out += "state hash: " + HashText(hash) + "\n";
   return out;
 }
@@ -121,8 +133,27 @@ std::string RunFigures::Json() const {
     j["fight"] = {{"seconds", a.fightSeconds}, {"unitsLost", a.unitsLost}, {"enemies", a.enemies},
                   {"enemiesLost", a.enemiesLost}, {"outcome", ToString(a.end)}};
   }
+  if (horde)
+    j["horde"] = {{"spawned", horde->spawned},         {"shot", horde->shot},
+                  {"reached", horde->reached},         {"membersLost", horde->membersLost},
+                  {"resumes", horde->resumes},         {"minorGoalWait", horde->minorGoalWait},
+                  {"microsPerFrame", horde->microsPerFrame}};
   j["hash"] = HashText(hash);
   return j.dump();
+}
+
+void RunFigures::TakeHorde(long frameCount) {
+  const HordeStats& s = HordeStats::Current();
+  if (s.updateNanos == 0 && s.spawned == 0) return;
+  Horde h;
+  h.spawned = s.spawned;
+  h.shot = s.shot;
+  h.reached = s.reached;
+  h.membersLost = s.membersLost;
+  h.resumes = s.resumes;
+  h.minorGoalWait = s.minorGoalWait;
+  h.microsPerFrame = frameCount > 0 ? static_cast<double>(s.updateNanos) / 1000.0 / static_cast<double>(frameCount) : 0;
+  horde = h;
 }
 
 }  // namespace app::sim

@@ -40,6 +40,18 @@ struct RunFigures {
   std::vector<AttemptRecord> attempts;  // profile runs: each level played, in order
   uint64_t hash = 0;
 
+  // The Theme4 horde, on levels that have one.
+  struct Horde {
+    int64_t spawned = 0, shot = 0, reached = 0;  // runners
+    int64_t membersLost = 0;                     // members the runners cost
+    int64_t resumes = 0;                         // times the cleared horde sent the squad on
+    double minorGoalWait = 0;                    // seconds at the minor goal
+    double microsPerFrame = 0;                   // the horde's own update cost; not hashed
+  };
+  std::optional<Horde> horde;
+  /// Takes the run's horde counters over `frames` frames, when a horde was at work.
+  void TakeHorde(long frames);
+
   /// Sum of the members' levels at the goal (the squad's strength).
   int64_t Strength() const;
   /// "goal reached", "won", "lost at distance 42.5" or "timed out after 600 frames".

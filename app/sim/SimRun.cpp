@@ -310,6 +310,7 @@ class Simulation {
       figures_.effectsIdle = pool->bloodPool().CountInactive();
     }
     figures_.fixedSteps = session_->World().Physics().StepCount();
+    figures_.TakeHorde(frames);
     if (AllocationsCounted() && frames > kAllocationWindow)
       figures_.allocationsLast600 = static_cast<int64_t>(
           ThreadAllocations() - allocations_[static_cast<size_t>((frames + 2) % (kAllocationWindow + 1))]);

@@ -1,6 +1,6 @@
 #include "content/crowddemo/Crowd.h"
 
-#include "content/crowddemo/StraightRunner.h"
+#include "content/crowddemo/CrowdMover.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
@@ -12,14 +12,12 @@ using namespace engine;
 
 namespace {
 
-/// The runner object both kinds share: its motion and its trigger volume.
-GameObject* RunnerBody(Transform* parent, const CrowdOptions& o) {
-  GameObject* go = GameObject::Create("CrowdRunner", parent);
+/// The runner object both kinds share: its place in the crowd's motion and its trigger volume.
+GameObject* RunnerBody(Transform* parent, CrowdMover& mover, const CrowdOptions& o) {
+  GameObject* go = GameObject::Create(kCrowdRunnerName, parent);
   go->SetLayer(kCrowdLayer);
   go->transform()->SetLocalPosition({Random::Range(-o.halfWidth, o.halfWidth), 0, Random::Range(0.0f, o.depth)});
-  auto* run = go->AddComponent<StraightRunner>();
-  run->speed = o.speed + Random::Range(-o.speedSpread, o.speedSpread);
-  run->loopLength = o.loopLength;
+  mover.Add(go->transform(), o.speed + Random::Range(-o.speedSpread, o.speedSpread));
   auto* box = go->AddComponent<BoxCollider>();
   box->isTrigger = true;
   box->center = {0, 0.9f, 0};
@@ -31,8 +29,10 @@ GameObject* RunnerBody(Transform* parent, const CrowdOptions& o) {
 
 PoseBaker* BuildCrowd(Transform* parent, const RunnerKit& kit, const CrowdOptions& o) {
   SetUpCrowdLayer();
+  auto* mover = parent->gameObject()->AddComponent<CrowdMover>();
+  mover->loopLength = o.loopLength;
   if (!o.baked) {
-    for (int i = 0; i < o.count; ++i) CreateRunnerModel(RunnerBody(parent, o)->transform(), kit, Random::Value());
+    for (int i = 0; i < o.count; ++i) CreateRunnerModel(RunnerBody(parent, *mover, o)->transform(), kit, Random::Value());
     return nullptr;
   }
   // The one animated model stands at the crowd's origin; its own renderers are switched off by
@@ -42,7 +42,7 @@ PoseBaker* BuildCrowd(Transform* parent, const RunnerKit& kit, const CrowdOption
   baker->Bake();
   const MaterialPtr look = Material::Toon({1, 1, 1, 1}, {1, 1, 1, 1}, {0.62f, 0.58f, 0.78f, 1});
   for (int i = 0; i < o.count; ++i) {
-    GameObject* go = RunnerBody(parent, o);
+    GameObject* go = RunnerBody(parent, *mover, o);
     auto* r = go->AddComponent<MeshRenderer>();
     r->mesh = baker->SharedMesh();
     r->sharedMaterial = look;

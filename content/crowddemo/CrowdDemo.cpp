@@ -1,6 +1,7 @@
 #include "content/crowddemo/CrowdDemo.h"
 
 #include "content/crowddemo/Crowd.h"
+#include "content/crowddemo/CrowdScenes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -72,6 +73,9 @@ void BuildCrowdDemo() {
 
 }  // namespace
 
-void RegisterCrowdDemo() { SceneAssets::Register("CrowdDemo", BuildCrowdDemo); }
+void RegisterCrowdDemo() {
+  SceneAssets::Register("CrowdDemo", BuildCrowdDemo);
+  RegisterCrowdScenes();
+}
 
 }  // namespace content

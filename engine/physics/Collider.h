@@ -153,6 +153,7 @@ class Collider : public Component {
   Rigidbody* ownBody_ = nullptr;  // a body on the collider's own object, while ownBodyHandle_ resolves
   ObjectHandle ownBodyHandle_;
   bool poseReported_ = false;     // its non-finite pose has been logged (until it is finite again)
+  uint64_t pairedAt_ = 0;         // the last physics step in which it was in a pair
   PhysicsReceivers receivers_;
 };
 

@@ -235,6 +235,8 @@ void PhysicsWorld::Gather() {
   proxies_.clear();
   shapes_.clear();
   items_.clear();
+  deferred_.clear();
+  bodyLayers_ = 0;
   const size_t count = colliders_.size();
   for (size_t k = 0; k < count; ++k) {
     // The loop waits on memory: fetch ahead the colliders (their shape fields lie past the first
@@ -280,32 +282,53 @@ void PhysicsWorld::Gather() {
     }
     if (dying) continue;
     if (body && body->IsDestroying()) body = nullptr;
-    ColliderShape& shape = shapes_.emplace_back();
-    c->WorldShape(shape);
-    if (!narrowphase::IsFinite(shape)) {
-      shapes_.pop_back();
-      if (!c->poseReported_)
-        Log::Warning("Physics: the collider on '" + go->Name() +
-                     "' has a non-finite position, rotation or scale; it takes no part in contacts until its pose is "
-                     "finite again.");
-      c->poseReported_ = true;
+    const int layer = go->Layer() & 31;
+    if (!body) {
+      // A static collider pairs only with a body's collider on a layer it meets; which layers the
+      // bodies are on is known once every collider has been seen.
+      deferred_.push_back({c, go});
       continue;
     }
-    c->poseReported_ = false;
-    const ObjectHandle handle = c->Handle();
-    if (proxyOfSlot_.size() <= handle.index) proxyOfSlot_.resize(handle.index * 2 + 64, 0);
-    proxyOfSlot_[handle.index] = static_cast<uint32_t>(proxies_.size()) + 1;
-    const bool dynamic = body && !body->isKinematic;
-    proxies_.push_back({c, go, body, handle, go->Handle(), body ? body->Handle() : ObjectHandle{}, c->serial_,
-                        go->ComponentsVersion(), dynamic, go->transform()->Parent() == nullptr,
-                        body && body != c->ownBody_});
-    Bounds box = narrowphase::ShapeBounds(shape);
-    box.min -= Vector3(kContactOffset * 0.5f);
-    box.max += Vector3(kContactOffset * 0.5f);
-    const uint8_t flags = static_cast<uint8_t>((c->isTrigger ? ContactGrid::kTrigger : 0) | (dynamic ? ContactGrid::kDynamic : 0));
-    items_.push_back({box, body ? body->serial_ : 0u, static_cast<uint8_t>(go->Layer() & 31), flags});
+    bodyLayers_ |= 1u << layer;
+    AddProxy(c, go, body, layer);
+  }
+  // Statics on layers that meet no body's layer cannot take part in any pair this step (statics
+  // never pair among themselves): they cost no shape, no proxy and no place in the grid. A crowd
+  // of triggers standing alone is then nearly free.
+  for (const Deferred& d : deferred_) {
+    const int layer = d.object->Layer() & 31;
+    // One that was in a pair at the last step is kept, so the pair ends with its exit.
+    if ((collidesWith_[layer] & bodyLayers_) || d.collider->pairedAt_ + 1 == step_)
+      AddProxy(d.collider, d.object, nullptr, layer);
   }
   gatheredAt_ = ObjectTable::Changes();
+}
+
+void PhysicsWorld::AddProxy(Collider* c, GameObject* go, Rigidbody* body, int layer) {
+  ColliderShape& shape = shapes_.emplace_back();
+  c->WorldShape(shape);
+  if (!narrowphase::IsFinite(shape)) {
+    shapes_.pop_back();
+    if (!c->poseReported_)
+      Log::Warning("Physics: the collider on '" + go->Name() +
+                   "' has a non-finite position, rotation or scale; it takes no part in contacts until its pose is "
+                   "finite again.");
+    c->poseReported_ = true;
+    return;
+  }
+  c->poseReported_ = false;
+  const ObjectHandle handle = c->Handle();
+  if (proxyOfSlot_.size() <= handle.index) proxyOfSlot_.resize(handle.index * 2 + 64, 0);
+  proxyOfSlot_[handle.index] = static_cast<uint32_t>(proxies_.size()) + 1;
+  const bool dynamic = body && !body->isKinematic;
+  proxies_.push_back({c, go, body, handle, go->Handle(), body ? body->Handle() : ObjectHandle{}, c->serial_,
+                      go->ComponentsVersion(), dynamic, go->transform()->Parent() == nullptr,
+                      body && body != c->ownBody_});
+  Bounds box = narrowphase::ShapeBounds(shape);
+  box.min -= Vector3(kContactOffset * 0.5f);
+  box.max += Vector3(kContactOffset * 0.5f);
+  const uint8_t flags = static_cast<uint8_t>((c->isTrigger ? ContactGrid::kTrigger : 0) | (dynamic ? ContactGrid::kDynamic : 0));
+  items_.push_back({box, body ? body->serial_ : 0u, static_cast<uint8_t>(layer), flags});
 }
 
 void PhysicsWorld::FindPairs() {
@@ -328,6 +351,7 @@ void PhysicsWorld::FindPairs() {
       solids_.push_back(solid);
     }
     pairs_.push_back({(uint64_t{pa.serial} << 32) | pb.serial, a, b, solidIndex, pa.handle, pb.handle, trigger});
+    pa.collider->pairedAt_ = pb.collider->pairedAt_ = step_;
   }
 }
 

@@ -7,7 +7,9 @@
 //  1. integrate dynamic bodies (gravity, forces, drag, per-axis freezes); there is no contact
 //     response: nothing is pushed apart, bodies exist so that messages fire and debris falls;
 //  2. gather every active, enabled collider with a finite pose (a non-finite one is skipped with
-//     one log line) into compact arrays;
+//     one log line) into compact arrays; a static collider (no body) whose layer meets no layer a
+//     body's collider is on this step cannot pair and is left out, unless it was in a pair at the
+//     last step (its exit is still due);
 //  3. find pairs closer than the contact offset with a uniform grid rebuilt every step;
 //  4. compare with the previous step's pairs and dispatch: trigger enters, trigger stays,
 //     collision enters, then trigger exits; each group in order of the creation serials of the
@@ -96,6 +98,8 @@ class PhysicsWorld {
  private:
   void Integrate(float step);
   void Gather();
+  /// Enters a gathered collider (its world shape, proxy and grid item) for this step.
+  void AddProxy(Collider* c, GameObject* go, Rigidbody* body, int layer);
   void FindPairs();
   void SortPairs();
   void Compare();
@@ -157,6 +161,12 @@ class PhysicsWorld {
   std::vector<Proxy> proxies_;
   std::vector<ColliderShape> shapes_;
   std::vector<ContactGrid::Item> items_;
+  struct Deferred {
+    Collider* collider;
+    GameObject* object;
+  };
+  std::vector<Deferred> deferred_;  // statics seen this step, entered once the bodies' layers are known
+  uint32_t bodyLayers_ = 0;         // layers of this step's colliders that belong to a body
   ContactGrid grid_;
   std::vector<ContactGrid::Candidate> candidates_;
   std::vector<Pair> pairs_, pairsTmp_, previous_;

@@ -62,8 +62,14 @@ void PlayerController::Init(engine::SplineComputer* splineComputer) {
   if (theme == TypeTheme::Theme4) {
     if (cam2) cam2->SetActive(true);
     if (cam1) cam1->SetActive(false);
-    if (ChildController* squad = childController.Get(); squad && squad->transform()->ChildCount() > 1)
-      squad->transform()->GetChild(1)->SetLocalEulerAngles({0, 180, 0});
+    // The squad turns round to face the horde behind it. Members stand straight under the squad
+    // (there is no one holder of their models to turn), so each starting member turns; members
+    // added later are made or join turned.
+    if (ChildController* squad = childController.Get())
+      for (int i = 0; i < squad->transform()->ChildCount(); ++i) {
+        engine::Transform* child = squad->transform()->GetChild(i);
+        if (child->gameObject()->GetComponent<Char2048>()) child->SetLocalEulerAngles({0, 180, 0});
+      }
     return;
   }
   if (cam1) cam1->SetActive(true);

@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "content/Content.h"
 #include "content/crowddemo/Crowd.h"
-#include "content/crowddemo/StraightRunner.h"
+#include "content/crowddemo/CrowdScenes.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -28,7 +31,7 @@ struct TriggerLog : Behaviour {
 std::vector<GameObject*> Runners(engine::World& world) {
   std::vector<GameObject*> out;
   for (const auto& go : world.Objects())
-    if (go->GetComponent<content::StraightRunner>()) out.push_back(go.get());
+    if (go->Name() == content::kCrowdRunnerName) out.push_back(go.get());
   return out;
 }
 
@@ -116,6 +119,44 @@ TEST(Crowd, TheDemoSceneShowsABakedCrowd) {
   world.Frame(1.0 / 60);
   EXPECT_EQ(world.FindObjectsOfType<Animator>().size(), 1u);
   EXPECT_GE(Runners(world).size(), 1000u);
+}
+
+}  // namespace
+
+namespace {
+
+// The crowd scene assets: the baked one shows one animated model through 500 bots sharing its
+// mesh, the unoptimised one gives each bot its own model; the bots' countdowns restart in 2–5 s.
+TEST(CrowdScenes, CrowdSharesOneMeshWhereCrowdUnoptimizedAnimatesEveryBot) {
+  content::RegisterAll();
+  for (const char* scene : {"Crowd", "CrowdUnoptimized"}) {
+    SCOPED_TRACE(scene);
+    engine::Runtime world;
+    const SceneBuilder* build = SceneAssets::Find(scene);
+    ASSERT_NE(build, nullptr);
+    (*build)();
+    world.Frame(1.0 / 60);
+    const auto bots = world.FindObjectsOfType<content::RunningBot>();
+    ASSERT_EQ(bots.size(), 500u);
+    const bool baked = std::string(scene) == "Crowd";
+    EXPECT_EQ(world.FindObjectsOfType<Animator>().size(), baked ? 1u : 500u);
+    for (content::RunningBot* bot : bots) {
+      const Vector3 p = bot->transform()->LocalPosition();
+      EXPECT_LE(std::max(std::abs(p.x), std::abs(p.z)), 15.0f);
+      if (baked) {
+        ASSERT_TRUE(bot->meshFilter);
+        EXPECT_EQ(bot->meshFilter->mesh, world.FindObjectsOfType<content::Crowd>()[0]->SharedMesh());
+      }
+    }
+    if (baked) {
+      EXPECT_FALSE(world.FindObjectsOfType<content::Crowd>()[0]->SharedMesh()->vertices.empty());
+    }
+    for (int i = 0; i < 12; ++i) world.Frame(1.0 / 60);
+    for (content::RunningBot* bot : bots) {
+      EXPECT_GE(bot->countdown, 2.0f - 0.1f);
+      EXPECT_LE(bot->countdown, 5.0f);
+    }
+  }
 }
 
 }  // namespace

@@ -279,6 +279,24 @@ TEST(Trigger, LayerMatrixSilencesPairsBothWaysAndResetsWithTheWorld) {
   EXPECT_FALSE(Physics::GetIgnoreLayerCollision(6, 7));
 }
 
+// Statics on layers that meet no body are left out of a step; a body that appears, or a layer
+// switched to meet, brings them back in that very step.
+TEST(Trigger, StaticsNoBodyCanMeetJoinAsSoonAsOneCan) {
+  ContactWorld w;
+  BoxCollider* a = w.Box("a", {0, 0, 0}, true);
+  BoxCollider* b = w.Box("b", {0.5f, 0, 0}, true);
+  a->gameObject()->SetLayer(9);
+  b->gameObject()->SetLayer(9);
+  EXPECT_TRUE(w.Step(3).empty()) << "statics never meet each other";
+  BoxCollider* mover = w.Box("mover", {0.2f, 0, 0}, true);
+  mover->gameObject()->SetLayer(4);
+  ContactWorld::Body(mover->gameObject(), true);
+  Physics::IgnoreLayerCollision(4, 9);
+  EXPECT_TRUE(w.Step().empty());
+  Physics::IgnoreLayerCollision(4, 9, false);
+  EXPECT_EQ(Sorted(w.Step()), (ContactJournal{"a.Enter(mover)", "b.Enter(mover)", "mover.Enter(a)", "mover.Enter(b)"}));
+}
+
 TEST(Trigger, TheRunStepsPhysicsOncePerFixedStepUnlessTheAutomaticSwitchIsOff) {
   ContactWorld w;
   w.Box("gate", {0, 0, 0}, true);

@@ -54,6 +54,18 @@ TEST_F(PlayerControllerTest, EachStateSetsItsSpeedAndFireOnlyWhenEntered) {
   EXPECT_FALSE(runner()->canFire) << "a Theme2 squad does not shoot during the run";
 }
 
+TEST_F(PlayerControllerTest, ATheme4SquadTurnsRoundEveryMemberUnderTheSecondCamera) {
+  layout.squad = {{-1, 2}, {0, 4}, {1, 2}};
+  Open();
+  runner()->cam1 = engine::GameObject::Create("Cam1");
+  runner()->cam2 = engine::GameObject::Create("Cam2");
+  gameplay()->typeThemeGameplay = TypeTheme::Theme4;
+  runner()->Init(gameplay()->Level()->splineComputer.Get());
+  EXPECT_TRUE(runner()->cam2->ActiveSelf());
+  EXPECT_FALSE(runner()->cam1->ActiveSelf());
+  for (const auto& m : squad()->listChar2048s) EXPECT_NEAR(m->transform()->Forward().z, -1, 1e-5f) << m->Name();
+}
+
 TEST_F(PlayerControllerTest, AtAMinorGoalTheSquadMovesToTheCentreAndHalts) {
   Open();
   runner()->ChangeState(State::Run);
