@@ -10,6 +10,7 @@
 #include "engine/spline/SplineComputer.h"
 #include "engine/spline/SplineFollower.h"
 #include "game/level/Gameplay.h"
+#include "game/runner/BaseController.h"
 #include "game/runner/Char2048.h"
 #include "game/runner/ChildController.h"
 #include "game/runner/PlayerController.h"
@@ -97,8 +98,13 @@ class ValueSteering : public Steering {
     if (go.CompareTag("MoneyBox")) return Kind::MoneyBox;
     if (go.CompareTag("Money")) return Kind::Money;
     if (go.CompareTag("ArrowSlow")) return Kind::SlowDown;
-    // A base carries the number of hits it takes; a wall takes none.
-    if (go.CompareTag("Base")) return go.Name() == "Wall" ? Kind::Wall : Kind::Base;
+    if (go.CompareTag("Base")) {
+      // A base is the object whose controller counts its hits; its root only holds it. Walls,
+      // door leaves and spike blades take no hits: they are to be passed beside.
+      if (go.GetComponent<BaseController>()) return Kind::Base;
+      if (go.GetComponentInChildren<BaseController>(true)) piece = false;
+      return Kind::Wall;
+    }
     piece = false;
     return Kind::Wall;
   }

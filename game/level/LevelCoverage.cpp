@@ -35,8 +35,8 @@ std::string GateKind(const BuiltLevel::Item& item) {
 }  // namespace
 
 const std::vector<std::string>& LevelCoverage::TrackPieceTemplates() {
-  static const std::vector<std::string> names{"ArrowFast", "ArrowSlow", "Base",  "Gate",    "IdleFighter", "JumpPad",
-                                              "Money",     "MoneyBox",  "Obstacle", "Recruit", "Wall"};
+  static const std::vector<std::string> names{"ArrowFast", "ArrowSlow", "Base",     "FoldingDoor", "Gate",   "IdleFighter", "JumpPad",
+                                              "Money",     "MoneyBox",  "Obstacle", "Recruit",     "Spikes", "Wall"};
   return names;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/tween/Tweens.h"
 #include "game/level/Gameplay.h"
+#include "game/level/RunStats.h"
 #include "game/runner/Bullet.h"
 #include "game/runner/BulletPool.h"
 #include "game/runner/Collect2048.h"
@@ -63,6 +64,7 @@ void BaseController::Punch() {
 
 void BaseController::Break() {
   _broken = true;
+  ++Kelvana::RunStats::Current().basesBroken;
   gameObject()->SetActive(false);
   if (baseGO) baseGO->SetActive(false);
   const ::DataConfig* tuning = RunTuning();

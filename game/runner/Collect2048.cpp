@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tweens.h"
 #include "game/level/Gameplay.h"
+#include "game/level/RunStats.h"
 #include "game/runner/Char2048.h"
 #include "game/runner/PlayerController.h"
 #include "game/runner/RunTuning.h"
@@ -65,6 +66,7 @@ void Collect2048::Update() {
 void Collect2048::Anim2048(engine::Transform* tf, std::function<void()> a, int multiply) {
   if (_joining || !tf) return;
   _joining = true;
+  ++Kelvana::RunStats::Current().joins;
   Show(textGO2, true);
   Show(textGO1, false);
   if (Char2048* member = char2048.Get()) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/level/Gameplay.h"
+#include "game/level/RunStats.h"
 #include "game/runner/Bullet.h"
 #include "game/runner/BulletPool.h"
 #include "game/runner/ShotReceiver.h"
@@ -21,6 +22,7 @@ void MoneyBox::OnTriggerEnter(engine::Collider* other) {
   hp = static_cast<int>(std::max<long long>(left, std::numeric_limits<int>::min()));
   if (hp > 0) return;
   _paid = true;
+  Kelvana::RunStats::Current().coinsFromBoxes += Reward;
   using Kelvana::Gameplay;
   const long long coins = static_cast<long long>(Gameplay::CoinsEarned()) + Reward;
   Gameplay::SetCoinsEarned(static_cast<std::int32_t>(std::min<long long>(coins, std::numeric_limits<std::int32_t>::max())));

@@ -1,6 +1,6 @@
 // The playing bots on a curved track: they judge the pieces by their place across the track (from
 // the track's centre where the piece stands), so a curve does not walk them into a wall. The value
-// bot takes the gates that double and leaves the halving ones.
+// bot takes the gates that double and leaves the halving ones, and shoots what pays.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -76,6 +76,23 @@ const std::string kGateChoices = Level("[[0, 0, 0], [0.5, 0, 40], [0, 0, 80]]", 
     {"template": "Gate", "distance": 45, "offset": -1.6, "typeGate": "DownYear"},
     {"template": "Gate", "distance": 45, "offset": 1.6, "typeGate": "UpMonth"}
   ])", 74);
+
+// A base with an idle fighter on it, then a money box on the other side.
+const std::string kTargets = Level("[[0, 0, 0], [0.5, 0, 40], [0, 0, 80], [0, 0, 100]]", R"([
+    {"template": "Base", "distance": 32, "offset": -1.6, "hp": 12, "typeObtacles": "Normal",
+     "collect2048": {"template": "IdleFighter", "level": 4, "onBase": true}},
+    {"template": "MoneyBox", "distance": 60, "offset": 1.6, "hp": 12}
+  ])", 90);
+
+TEST(ValueBot, ShootsTheBaseCollectsItsFighterAndShootsTheBox) {
+  const RunFigures f = Play(kTargets, "value");
+  ASSERT_EQ(f.outcome, RunFigures::Outcome::GoalReached) << f.OutcomeLine();
+  EXPECT_EQ(f.basesBroken, 1);
+  EXPECT_EQ(f.joins, 1);
+  EXPECT_EQ(f.coinsFromBoxes, 50);
+  EXPECT_EQ(f.deathsNormal + f.deathsDrop, 0);
+  EXPECT_EQ(f.levelsAtGoal.size(), 3u);
+}
 
 TEST(ValueBot, TakesTheGatesThatDoubleAndNeverAHalvingOne) {
   const RunFigures f = Play(kGateChoices, "value");
