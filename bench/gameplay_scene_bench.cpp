@@ -34,7 +34,6 @@ void BM_GameplaySceneFrame(benchmark::State& state) {
   const auto dir = std::filesystem::temp_directory_path() / ("kelvana-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   engine::Application::SetPersistentDataPath(dir.string());
-  Kelvana::ResetSingletonsForTests();
   auto world = std::make_unique<engine::Runtime>();
   world->LoadSceneImmediate("Gameplay");
   Kelvana::Gameplay* gameplay = Kelvana::Gameplay::Instance();

@@ -356,7 +356,10 @@ void Animator::Step(float seconds) {
 
 void Animator::StepClock(float seconds) {
   if (!graph_ || state_ < 0) return;
-  const auto keep = graph_;  // a listener may swap the controller while events are raised
+  // A listener may swap the controller while events are raised, so the graph is held then; only
+  // then, as controllers are shared between runs on other threads and each hold is an atomic count.
+  std::shared_ptr<const AnimatorGraph> keep;
+  if (!graph_->States()[state_].events.empty()) keep = graph_;
   if (!(seconds > 0) || !std::isfinite(seconds)) seconds = 0;
   const auto& s = graph_->States()[state_];
   const float previousTime = time_;

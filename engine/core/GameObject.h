@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,17 @@ class GameObject : public Object {
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
   /// Moves whenever a component is added or removed (lets callers keep what they found in the list).
   uint32_t ComponentsVersion() const { return componentsVersion_; }
+  /// GetComponent<T> for a lookup made every frame on many objects (the UI layout walk): the
+  /// answer is kept until the components change. One type per object; another type takes the slot.
+  template <class T>
+  T* GetComponentCached() const {
+    if (cachedVersion_ != componentsVersion_ || cachedType_ != &typeid(T)) {
+      cachedComponent_ = GetComponent<T>();
+      cachedVersion_ = componentsVersion_;
+      cachedType_ = &typeid(T);
+    }
+    return static_cast<T*>(cachedComponent_);
+  }
 
   /// Marks an object or component for destruction at the end of this frame (or after `delay` s).
   static void Destroy(Object* object, float delay = 0.0f);
@@ -118,6 +130,9 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   uint32_t componentsVersion_ = 0;
+  mutable uint32_t cachedVersion_ = ~0u;
+  mutable const std::type_info* cachedType_ = nullptr;
+  mutable Component* cachedComponent_ = nullptr;
   Transform* transform_ = nullptr;  // owned in components_[0]
   std::vector<std::unique_ptr<Component>> components_;
   Scene* scene_ = nullptr;  // set on roots; children ask their root
