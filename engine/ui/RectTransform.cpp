@@ -59,7 +59,7 @@ void RectTransform::SyncTree(Transform* root) {
     return;
   }
   // One look at whether the root is a root canvas, which is what the layout step hands in.
-  const auto* canvas = root->gameObject()->GetComponent<Canvas>();
+  const auto* canvas = root->gameObject()->GetComponentCached<Canvas>();
   const bool rootCanvas = canvas && canvas->IsRootCanvas();
   const Rect pr = rootCanvas ? ScreenRectOf(*canvas) : rt->ParentRect();
   rt->SyncAnchorsTo(pr);
