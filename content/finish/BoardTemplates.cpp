@@ -22,6 +22,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/finish/CharFinish1.h"
 #include "game/finish/EnemyController.h"
+#include "game/finish/PlayerHealth.h"
 #include "game/finish/TeammateController.h"
 #include "game/runner/Char2048.h"
 #include "game/runner/Weapon.h"
@@ -128,12 +129,28 @@ GameObject* MergeGlow(Transform* parent) {
   return go;
 }
 
-// A blade in the right hand; its box is the hit volume the weapon component arms and disarms.
-GameObject* Blade(const std::string& name, const char* tag, Transform* hand, float length, float damage, bool enemy) {
+// The two looks of a melee weapon: the first character theme swings a sword, the second a war
+// hammer. Both are one unit long along +z, from the grip.
+MeshPtr SwordMesh() {
   static const MeshPtr mesh = Mesh::Combine({
       {Mesh::Box({0.08f, 0.08f, 1.0f}), Mesh::Place({0, 0, 0.5f}), {0.85f, 0.88f, 0.95f, 1}},
       {Mesh::Box({0.3f, 0.08f, 0.08f}), Mesh::Place({0, 0, 0.02f}), {0.45f, 0.30f, 0.15f, 1}},
   });
+  return mesh;
+}
+
+MeshPtr HammerMesh() {
+  static const MeshPtr mesh = Mesh::Combine({
+      {Mesh::Cylinder(0.04f, 0.8f, 10), Mesh::Place({0, 0, 0.4f}, {90, 0, 0}), {0.50f, 0.33f, 0.18f, 1}},
+      {Mesh::Box({0.42f, 0.22f, 0.24f}), Mesh::Place({0, 0, 0.86f}), {0.55f, 0.58f, 0.66f, 1}},
+  });
+  return mesh;
+}
+
+// A melee weapon in the right hand; its box is the hit volume the weapon component arms and
+// disarms.
+GameObject* MeleeWeapon(const std::string& name, const char* tag, Transform* hand, const MeshPtr& mesh, float length, float damage,
+                        bool enemy) {
   GameObject* go = Solid(name, mesh, Toon({1, 1, 1, 1}), {0, 0, 0}, hand, {1, 1, length});
   go->SetTag(tag);
   auto* box = go->AddComponent<BoxCollider>();
@@ -217,20 +234,51 @@ void RegisterMelee() {
         const FighterModel m = BoardModel(go->transform(), level, false);
         FillUnit(unit, m, level);
         unit->teammateAnim = m.holder->GetComponent<Animator>();
-        // One blade per melee step, longer and harder-hitting at every step; the unit shows the
-        // one its level calls for. Both themes share the blades.
+        // One weapon per melee step and character theme, longer and harder-hitting at every
+        // step; the unit shows the one its level and theme call for.
         Transform* hand = Point("Hand", m.holder->transform(), {0.38f, 0.95f, 0.25f});
         for (int i = 0; i < TeammateController::kWeaponSteps; ++i) {
-          GameObject* blade = Blade("Weapon" + std::to_string(i), "TeammateWeapon", hand, 0.9f + 0.1f * static_cast<float>(i),
-                                    static_cast<float>(3 << i), false);
-          blade->SetActive(false);
-          unit->_weaponTheme1.emplace_back(blade);
-          unit->_weaponTheme2.emplace_back(blade);
+          const float length = 0.9f + 0.1f * static_cast<float>(i);
+          const float damage = static_cast<float>(3 << i);
+          GameObject* sword = MeleeWeapon("Sword" + std::to_string(i), "TeammateWeapon", hand, SwordMesh(), length, damage, false);
+          GameObject* hammer = MeleeWeapon("Hammer" + std::to_string(i), "TeammateWeapon", hand, HammerMesh(), length, damage, false);
+          sword->SetActive(false);
+          hammer->SetActive(false);
+          unit->_weaponTheme1.emplace_back(sword);
+          unit->_weaponTheme2.emplace_back(hammer);
         }
         go->SetActive(true);
         return go;
       },
       {{{"level", Kind::Integer, 1, 1 << 30}}});
+}
+
+// A fighter of the finish that is no board unit (an enemy or a defender): the squad's model with
+// its number, muzzle, death effect and health bar. The number goes on the side the camera sees:
+// the chest of an enemy, which faces the squad, the back of a defender.
+Char2048* FinishFighter(GameObject* go, Char2048::Type type, int level, bool gun) {
+  auto* fighter = go->AddComponent<Char2048>();
+  fighter->type = type;
+  fighter->currentLevel = level;
+  fighter->canMerge = false;
+  const FighterModel m = BoardModel(go->transform(), level, gun);
+  fighter->charactor = m.holder->transform();
+  fighter->charactorAnim = m.holder->GetComponent<Animator>();
+  fighter->skinTheme1 = m.skin1;
+  fighter->skinTheme2 = m.skin2;
+  fighter->renderSkinTheme1 = m.body1;
+  fighter->renderSkinTheme2 = m.body2;
+  fighter->render = m.body1;
+  fighter->_skin = {m.body1, m.body2};
+  const bool enemy = type == Char2048::Type::EnemyShoot || type == Char2048::Type::EnemyMelee;
+  fighter->textMesh = Number(m.holder->transform(), level, enemy ? 0.40f : -0.40f);
+  if (enemy) fighter->textMesh->transform()->SetLocalEulerAngles({0, 180, 0});
+  fighter->firePos = Point("FirePos", go->transform(), {0.3f, 1.0f, 0.75f});
+  fighter->vfxDeath = "DeathEffect";
+  const HealthBarParts bar = AddHealthBar(go->transform(), 2.6f, 1.0f);
+  fighter->healthBar = bar.fill;
+  fighter->activeHealthBar = bar.root;
+  return fighter;
 }
 
 const std::vector<std::string> kEnemyTypes{"EnemyShoot", "EnemyMelee"};
@@ -252,30 +300,10 @@ void RegisterEnemy() {
         go->AddComponent<Rigidbody>()->isKinematic = true;
         go->AddComponent<NavMeshAgent>()->stoppingDistance = 0.5f;
 
-        auto* fighter = go->AddComponent<Char2048>();
-        fighter->type = melee ? Char2048::Type::EnemyMelee : Char2048::Type::EnemyShoot;
-        fighter->currentLevel = level;
-        fighter->canMerge = false;
-        const FighterModel m = BoardModel(go->transform(), level, !melee);
-        fighter->charactor = m.holder->transform();
-        fighter->charactorAnim = m.holder->GetComponent<Animator>();
-        fighter->skinTheme1 = m.skin1;
-        fighter->skinTheme2 = m.skin2;
-        fighter->renderSkinTheme1 = m.body1;
-        fighter->renderSkinTheme2 = m.body2;
-        fighter->render = m.body1;
-        fighter->_skin = {m.body1, m.body2};
-        // On the chest, which faces the squad and the camera behind it.
-        fighter->textMesh = Number(m.holder->transform(), level, 0.40f);
-        fighter->textMesh->transform()->SetLocalEulerAngles({0, 180, 0});
-        fighter->firePos = Point("FirePos", go->transform(), {0.3f, 1.0f, 0.75f});
-        fighter->vfxDeath = "DeathEffect";
-        const HealthBarParts bar = AddHealthBar(go->transform(), 2.6f, 1.0f);
-        fighter->healthBar = bar.fill;
-        fighter->activeHealthBar = bar.root;
+        Char2048* fighter = FinishFighter(go, melee ? Char2048::Type::EnemyMelee : Char2048::Type::EnemyShoot, level, !melee);
         if (melee) {
-          Transform* hand = Point("Hand", m.holder->transform(), {0.38f, 0.95f, 0.25f});
-          Blade("EnemyWeapon", "EnemyWeapon", hand, 1.0f, static_cast<float>(level), true);
+          Transform* hand = Point("Hand", fighter->charactor.Get(), {0.38f, 0.95f, 0.25f});
+          MeleeWeapon("EnemyWeapon", "EnemyWeapon", hand, SwordMesh(), 1.0f, static_cast<float>(level), true);
         }
 
         auto* controller = go->AddComponent<EnemyController>();
@@ -284,6 +312,24 @@ void RegisterEnemy() {
         return go;
       },
       {{{"level", Kind::Integer, 1, 1 << 30}, {"type", Kind::Text, 0, 0, kEnemyTypes}}});
+}
+
+// A defender stands where the level puts it, facing down the track towards the enemies, and
+// shoots whichever is nearest once the fight is on.
+void RegisterDefender() {
+  Templates::Register(
+      "BoardDefender",
+      [](const Json& p, Transform* parent) {
+        const int level = IntField(p, "level", 2);
+        // Tagged as the squad's fighters are, so that a melee enemy walking into it stops to strike.
+        GameObject* go = Body("Defender", "2048", parent);
+        UnitVolume(go);
+        FinishFighter(go, Char2048::Type::Player, level, true);
+        go->AddComponent<PlayerHealth>();
+        go->SetActive(true);
+        return go;
+      },
+      {{{"level", Kind::Integer, 1, 1 << 30}}});
 }
 
 }  // namespace
@@ -295,6 +341,7 @@ void RegisterBoardTemplates() {
     RegisterShooter();
     RegisterMelee();
     RegisterEnemy();
+    RegisterDefender();
   });
 }
 

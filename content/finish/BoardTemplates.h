@@ -5,6 +5,8 @@
 //   "BoardMelee"    a melee unit on a board slot (tag "Teammate"), one weapon per melee step
 //   "BoardEnemy"    an enemy waiting at the finish (tag "Enemy"); level-file fields "level" and
 //                   "type" (EnemyShoot or EnemyMelee)
+//   "BoardDefender" a player-side fighter that fights in place (tag "2048"); placed as a level's
+//                   piece (by "distance" and "offset" along the track, or "position"), field "level"
 // Every one carries a bar over its head that shows its health once the fight is on.
 
 namespace content {
@@ -12,7 +14,7 @@ namespace content {
 /// The name the board fighters' animator controller is registered under.
 inline constexpr const char* kBoardFighterController = "BoardFighter";
 
-/// Registers the three templates. Safe to call more than once.
+/// Registers the four templates. Safe to call more than once.
 void RegisterBoardTemplates();
 
 }  // namespace content

@@ -1,8 +1,10 @@
 #include "content/finish/FinishArea.h"
 
 #include <mutex>
+#include <vector>
 
 #include "content/finish/BoardFingerGate.h"
+#include "content/finish/FinishTutorial.h"
 #include "content/level/PieceLook.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
@@ -15,6 +17,7 @@
 #include "game/finish/Goal.h"
 #include "game/finish/MergeChild.h"
 #include "game/finish/SlotFinish3.h"
+#include "game/services/Profile.h"
 
 namespace content {
 
@@ -32,6 +35,25 @@ constexpr float kDeckWidth = 11.0f;
 constexpr float kDeckDepth = 18.0f;
 // Fighters walk the deck inside the rails, keeping a body's width from them.
 constexpr float kRailInset = 0.5f;
+// The first level teaches the first merge on this slot of the front row, right of the middle.
+constexpr int kTutorialSlot = 2;
+
+// The tutorial's slot: its own, unless a board saved from an earlier try of the level wants it
+// back; then the last slot no saved unit names.
+int TutorialSlot() {
+  std::vector<bool> taken(kBoardSlots, false);
+  auto mark = [&taken](const auto& list) {
+    if (!list) return;
+    for (const auto& u : *list)
+      if (u.indexSlot >= 0 && u.indexSlot < kBoardSlots) taken[static_cast<size_t>(u.indexSlot)] = true;
+  };
+  mark(Kelvana::Profile::ListSaveShotData());
+  mark(Kelvana::Profile::ListSaveTeammateData());
+  if (!taken[kTutorialSlot]) return kTutorialSlot;
+  for (int i = kBoardSlots - 1; i >= 0; --i)
+    if (!taken[static_cast<size_t>(i)]) return i;
+  return -1;
+}
 
 Transform* Marker(const char* name, Transform* parent, const Vector3& pos) {
   GameObject* go = GameObject::Create(name, parent);
@@ -94,6 +116,9 @@ GameObject* BuildFinish(Transform* parent) {
     board->mergeChild.emplace_back(s);
     board->freeList.emplace_back(s);
   }
+
+  if (Kelvana::Profile::Level() == 1)
+    if (const int slot = TutorialSlot(); slot >= 0) AddFinishTutorial(go->transform(), board, board->mergeChild[static_cast<size_t>(slot)].Get());
 
   auto* finish = go->AddComponent<FinishController>();
   GameObject* cam = GameObject::Create("FinishCam", go->transform());

@@ -2,14 +2,41 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/anim/AnimationEventReceiver.h"
 #include "engine/anim/Animators.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunState.h"
 
 namespace engine {
+
+namespace {
+// Faults already reported in this run, per controller: each unknown name is warned about once a
+// run however many animators run the controller. Kept per run, not on the controller, because
+// controllers are shared by runs that may be playing on other threads at the same time.
+struct ReportedFaults {
+  std::unordered_map<const AnimatorGraph*, std::unordered_set<std::string>> keys;
+  std::string key;  // reused, so that asking again about a known fault allocates nothing
+};
+
+bool FirstReport(const AnimatorGraph* graph, std::string_view prefix, std::string_view name) {
+  RunState* run = RunState::TryCurrent();
+  if (!run) return true;
+  ReportedFaults& r = run->Local<ReportedFaults>();
+  r.key.assign(prefix);
+  r.key.append(name);
+  auto& known = r.keys[graph];
+  if (known.count(r.key)) return false;
+  known.insert(r.key);
+  return true;
+}
+}  // namespace
 namespace {
 
 const char* TypeName(AnimatorParameterType type) {
@@ -137,7 +164,7 @@ void Animator::Warn(const std::string& key, const std::string& text) const {
     Log::Warning("Animator on '" + Name() + "' has no controller (" + text + ")");
     return;
   }
-  if (graph_->FirstReport(key)) Log::Warning("Animator on '" + Name() + "': " + text);
+  if (FirstReport(graph_.get(), key, {})) Log::Warning("Animator on '" + Name() + "': " + text);
 }
 
 int Animator::Parameter(std::string_view name, AnimatorParameterType type) const {
@@ -287,8 +314,8 @@ void Animator::RaiseEvents(float from, float to) {
       const Ref<Animator> self = this;
       const bool taken = Dispatch(e);
       if (!self) return;  // a handler destroyed the animator at once
-      if (!taken && onEvent.Count() == 0)
-        Warn("event:" + e.function, "no component has a handler for animation event '" + e.function + "'");
+      if (!taken && onEvent.Count() == 0 && FirstReport(graph_.get(), "event:", e.function))
+        Log::Warning("Animator on '" + Name() + "': no component has a handler for animation event '" + e.function + "'");
       onEvent.Invoke(e);
       if (!self || entries_ != entries || !graph_) return;  // a listener moved the animator elsewhere
     }
@@ -356,7 +383,10 @@ void Animator::Step(float seconds) {
 
 void Animator::StepClock(float seconds) {
   if (!graph_ || state_ < 0) return;
-  const auto keep = graph_;  // a listener may swap the controller while events are raised
+  // A listener may swap the controller while events are raised, so the graph is held then; only
+  // then, as controllers are shared between runs on other threads and each hold is an atomic count.
+  std::shared_ptr<const AnimatorGraph> keep;
+  if (!graph_->States()[state_].events.empty()) keep = graph_;
   if (!(seconds > 0) || !std::isfinite(seconds)) seconds = 0;
   const auto& s = graph_->States()[state_];
   const float previousTime = time_;

@@ -144,10 +144,6 @@ class AnimatorGraph {
   int FindState(std::string_view name) const;
   int FindParameter(std::string_view name) const;
 
-  /// True the first time a given fault is reported for this graph: each unknown name is warned
-  /// about once, however many animators run the graph and however often they ask.
-  bool FirstReport(const std::string& key) const { return reported_.insert(key).second; }
-
  private:
   std::string name_;
   std::vector<State> states_;
@@ -157,7 +153,6 @@ class AnimatorGraph {
   std::vector<std::string> bindings_;
   std::vector<unsigned> channels_;
   int entry_ = 0;
-  mutable std::unordered_set<std::string> reported_;
 };
 
 /// Controllers by name, as templates refer to them: one registry per run (Current()).

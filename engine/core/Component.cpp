@@ -14,6 +14,7 @@ bool Behaviour::IsActiveAndEnabled() const { return enabled_ && gameObject()->Ac
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  ObjectTable::NoteChange();  // it may start (or stop) taking part: a waiting Start, contacts
   if (!Awoken() || !gameObject()->ActiveInHierarchy() || IsDestroying()) return;
   if (enabled && !enableCalled_) {
     enableCalled_ = true;

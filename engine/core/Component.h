@@ -64,9 +64,11 @@ class Behaviour : public Component {
 
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The base hooks note that they ran: a behaviour that does not override one is called for it
+  // once, and the frame leaves it out from then on. An override must not call these.
+  virtual void FixedUpdate() { lacksHooks_ |= kLacksFixedUpdate; }
+  virtual void Update() { lacksHooks_ |= kLacksUpdate; }
+  virtual void LateUpdate() { lacksHooks_ |= kLacksLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnApplicationQuit() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -86,6 +88,10 @@ class Behaviour : public Component {
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable has run and OnDisable not since
   bool inUpdateList_ = false;
+  static constexpr uint8_t kLacksFixedUpdate = 1u << 0;
+  static constexpr uint8_t kLacksUpdate = 1u << 1;
+  static constexpr uint8_t kLacksLateUpdate = 1u << 2;
+  uint8_t lacksHooks_ = 0;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,21 @@ class GameObject : public Object {
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
   /// Moves whenever a component is added or removed (lets callers keep what they found in the list).
   uint32_t ComponentsVersion() const { return componentsVersion_; }
+  /// GetComponent<T> for a lookup made every frame on many objects (the UI layout walk): the
+  /// answer is kept until the components change. Two types per object are kept at once.
+  template <class T>
+  T* GetComponentCached() const {
+    if (cachedVersion_ != componentsVersion_) {
+      cached_[0] = cached_[1] = CachedLookup{};
+      cachedVersion_ = componentsVersion_;
+    }
+    for (const CachedLookup& c : cached_)
+      if (c.type == &typeid(T)) return static_cast<T*>(c.component);
+    T* found = GetComponent<T>();
+    cachedNext_ ^= 1;
+    cached_[cachedNext_] = CachedLookup{&typeid(T), found};
+    return found;
+  }
 
   /// Marks an object or component for destruction at the end of this frame (or after `delay` s).
   static void Destroy(Object* object, float delay = 0.0f);
@@ -118,6 +134,13 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   uint32_t componentsVersion_ = 0;
+  struct CachedLookup {
+    const std::type_info* type = nullptr;
+    Component* component = nullptr;
+  };
+  mutable uint32_t cachedVersion_ = ~0u;
+  mutable uint8_t cachedNext_ = 0;
+  mutable CachedLookup cached_[2];
   Transform* transform_ = nullptr;  // owned in components_[0]
   std::vector<std::unique_ptr<Component>> components_;
   Scene* scene_ = nullptr;  // set on roots; children ask their root

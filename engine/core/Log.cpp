@@ -9,10 +9,16 @@ namespace engine {
 namespace {
 // Each run has its own listeners and its own quiet switch.
 struct LogState {
+  struct Entry {
+    Log::Listener fn;
+    bool removed = false;  // removed while a line was being written; erased once it is done
+  };
   bool quiet = false;
   int nextId = 1;
   long lines = 0;
-  std::map<int, Log::Listener> listeners;
+  int writing = 0;  // lines being written (a listener may write one itself)
+  bool pendingRemoval = false;
+  std::map<int, Entry> listeners;
 };
 LogState& State() { return RunLocal<LogState>(); }
 }  // namespace
@@ -27,9 +33,17 @@ void Log::Write(LogLevel level, const std::string& text) {
   }
   if (!s) return;
   ++s->lines;
-  // Copy so a listener may remove itself.
-  auto listeners = s->listeners;
-  for (auto& [id, fn] : listeners) fn(level, text);
+  // No copy of the listeners per line (lines are written during frames that must not allocate):
+  // the map's nodes stay put while listeners are added, and removal waits until no line is being
+  // written. A listener added by a listener hears the next line, not this one.
+  const int last = s->nextId - 1;
+  ++s->writing;
+  for (auto it = s->listeners.begin(); it != s->listeners.end() && it->first <= last; ++it)
+    if (!it->second.removed) it->second.fn(level, text);
+  if (--s->writing == 0 && s->pendingRemoval) {
+    std::erase_if(s->listeners, [](const auto& entry) { return entry.second.removed; });
+    s->pendingRemoval = false;
+  }
 }
 
 void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
@@ -42,12 +56,22 @@ long Log::LineCount() {
 int Log::AddListener(Listener listener) {
   LogState& s = State();
   const int id = s.nextId++;
-  s.listeners[id] = std::move(listener);
+  s.listeners[id] = LogState::Entry{std::move(listener)};
   return id;
 }
 
 void Log::RemoveListener(int id) {
-  if (RunState* run = RunState::TryCurrent()) run->Local<LogState>().listeners.erase(id);
+  RunState* run = RunState::TryCurrent();
+  if (!run) return;
+  LogState& s = run->Local<LogState>();
+  auto it = s.listeners.find(id);
+  if (it == s.listeners.end()) return;
+  if (s.writing == 0) {
+    s.listeners.erase(it);
+  } else {
+    it->second.removed = true;
+    s.pendingRemoval = true;
+  }
 }
 
 LogCapture::LogCapture(bool quiet) : wasQuiet_(State().quiet), run_(RunState::TryCurrent()) {

@@ -19,8 +19,14 @@ void Transform::MarkDirty() {
 
 const Matrix4& Transform::LocalToWorldMatrix() const {
   if (dirty_) {
-    Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4(1.0f), localScale_);
+    // Translate × rotate × scale written out: the rotation's columns scaled, then the position
+    // (the same values as the three products, for a fraction of the work).
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    Matrix4 local;
+    local[0] = Vector4(r[0] * localScale_.x, 0.0f);
+    local[1] = Vector4(r[1] * localScale_.y, 0.0f);
+    local[2] = Vector4(r[2] * localScale_.z, 0.0f);
+    local[3] = Vector4(localPosition_, 1.0f);
     world_ = parent_ ? parent_->LocalToWorldMatrix() * local : local;
     dirty_ = false;
   }

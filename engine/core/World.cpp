@@ -94,6 +94,7 @@ void World::RegisterBehaviour(Behaviour* b) {
   if (b->inUpdateList_) return;
   b->inUpdateList_ = true;
   behaviours_.push_back(b);
+  for (auto& list : hookLists_) list.push_back(b);
   pendingStart_.push_back(b);
 }
 
@@ -121,6 +122,10 @@ void World::ComponentDeactivated(Component* c) {
 }
 
 void World::RunStarts() {
+  // The last pass left only behaviours that wait (disabled, or on an inactive object). While
+  // nothing has been made, activated, enabled or destroyed since, they all still wait.
+  const uint64_t changes = ObjectTable::Changes();
+  if (pendingStart_.empty() || changes == startsWaitingAt_) return;
   starting_.swap(pendingStart_);
   for (size_t i = 0; i < starting_.size(); ++i) {
     Behaviour* b = starting_[i];
@@ -133,22 +138,40 @@ void World::RunStarts() {
     Guard(b->gameObject(), "Start", [b] { b->Start(); });
   }
   starting_.clear();
+  startsWaitingAt_ = ObjectTable::Changes() == changes ? changes : 0;
 }
 
 void World::ForgetBehaviour(Behaviour* b) {
+  behaviourForgotten_ = true;
   std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+  for (auto& list : hookLists_) std::replace(list.begin(), list.end(), b, static_cast<Behaviour*>(nullptr));
   std::replace(starting_.begin(), starting_.end(), b, static_cast<Behaviour*>(nullptr));
   std::erase(pendingStart_, b);
 }
 
-void World::RunUpdates(void (Behaviour::*hook)(), const char* name) {
+void World::RunUpdates(HookList which) {
+  static constexpr void (Behaviour::*kHooks[kHookLists])() = {&Behaviour::FixedUpdate, &Behaviour::Update,
+                                                               &Behaviour::LateUpdate};
+  static constexpr const char* kNames[kHookLists] = {"FixedUpdate", "Update", "LateUpdate"};
+  static constexpr uint8_t kLacks[kHookLists] = {Behaviour::kLacksFixedUpdate, Behaviour::kLacksUpdate,
+                                                 Behaviour::kLacksLateUpdate};
+  const auto hook = kHooks[which];
+  const uint8_t lacks = kLacks[which];
+  std::vector<Behaviour*>& list = hookLists_[which];
+  bool dropped = false;
   // Behaviours added during this pass wait for their Start on the next frame.
-  const size_t n = behaviours_.size();
+  const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
+    Behaviour* b = list[i];
     if (!b || !b->started_ || b->IsDestroying() || !b->IsActiveAndEnabled()) continue;
-    Guard(b->gameObject(), name, [b, hook] { (b->*hook)(); });
+    Guard(b->gameObject(), kNames[which], [b, hook] { (b->*hook)(); });
+    // Still there (a hook may delete its own object at once) and only the base ran: it is done.
+    if (list[i] == b && (b->lacksHooks_ & lacks)) {
+      list[i] = nullptr;
+      dropped = true;
+    }
   }
+  if (dropped) std::erase(list, static_cast<Behaviour*>(nullptr));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -247,7 +270,11 @@ void World::FlushDestroyed() {
       if (Object* o = ObjectTable::Resolve(h)) DestroyNow(o);
     destroyBatch_.clear();
   }
-  std::erase(behaviours_, static_cast<Behaviour*>(nullptr));
+  if (behaviourForgotten_) {
+    std::erase(behaviours_, static_cast<Behaviour*>(nullptr));
+    for (auto& list : hookLists_) std::erase(list, static_cast<Behaviour*>(nullptr));
+    behaviourForgotten_ = false;
+  }
 }
 
 void World::RunDelayedDestroys() {
@@ -431,6 +458,7 @@ void World::TearDown() {
   while (!objects_.empty()) DestroyObjectTree(objects_.back().get());
   destroyQueue_.clear();
   behaviours_.clear();
+  for (auto& list : hookLists_) list.clear();
   pendingStart_.clear();
 }
 

@@ -100,10 +100,10 @@ class World {
   /// Starts the next fixed step if the accumulator allows one (at most 16 per frame).
   bool BeginFixedStep();
   void EndFixedStep();
-  void RunFixedUpdates() { RunUpdates(&Behaviour::FixedUpdate, "FixedUpdate"); }
+  void RunFixedUpdates() { RunUpdates(kFixedUpdateHook); }
   void RunStarts();
-  void RunFrameUpdates() { RunUpdates(&Behaviour::Update, "Update"); }
-  void RunLateUpdates() { RunUpdates(&Behaviour::LateUpdate, "LateUpdate"); }
+  void RunFrameUpdates() { RunUpdates(kUpdateHook); }
+  void RunLateUpdates() { RunUpdates(kLateUpdateHook); }
   void RunDelayedDestroys();
   void FlushDestroyed();
   void FinishSceneOperations();
@@ -129,7 +129,8 @@ class World {
   void ForgetBehaviour(Behaviour* b);
   void ComponentActivated(Component* c);   // its object became active in hierarchy
   void ComponentDeactivated(Component* c);
-  void RunUpdates(void (Behaviour::*hook)(), const char* name);
+  enum HookList { kFixedUpdateHook, kUpdateHook, kLateUpdateHook, kHookLists };
+  void RunUpdates(HookList list);
   void SetRootScene(GameObject* go, Scene* scene);
   Scene* NewScene(const std::string& name);
   void DestroyScene(Scene* scene);
@@ -140,6 +141,11 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Behaviour*> behaviours_;  // awoken behaviours, in order; compacted each frame
+  // Per hook, the awoken behaviours still to call, in the same order: one whose class turned out
+  // not to override the hook has left (the base hook marks it), so a frame calls only real work.
+  std::vector<Behaviour*> hookLists_[kHookLists];
+  bool behaviourForgotten_ = false;
+  uint64_t startsWaitingAt_ = 0;  // ObjectTable::Changes() when RunStarts left only waiting ones  // the lists hold null entries to drop at the end of the frame
   std::vector<Behaviour*> pendingStart_;
   std::vector<Behaviour*> starting_;  // RunStarts' pass; a Start may delete one of them at once
   // Handles, not pointers: a marked object may go before the flush reaches it (with its parent,

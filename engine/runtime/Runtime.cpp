@@ -84,9 +84,12 @@ void Runtime::Frame(double realDeltaSeconds) {
   // 7. Destruction: nothing destroyed this frame is drawn.
   FlushDestroyed();
 
-  // 8. Render (when a renderer is set) and audio.
-  Canvas::SyncLayouts();
-  if (renderer_) renderer_->Render(Screen::Width(), Screen::Height());
+  // 8. Render (when a renderer is set) and audio. The layout is synced again for the picture
+  //    only: headless, the next frame's input step syncs it before anything reads it.
+  if (renderer_) {
+    Canvas::SyncLayouts();
+    renderer_->Render(Screen::Width(), Screen::Height());
+  }
   AudioBackend::Current().Step();
 
   // 9. End of frame: scene loads and unloads (and what their hooks destroy), settings, writers.

@@ -272,10 +272,13 @@ uint32_t TweenManager::Allocate(TweenProperty property) {
     if ((slotCount_ >> kChunkBits) == hotChunks_.size()) {
       hotChunks_.push_back(std::make_unique<Hot[]>(kChunkSize));
       coldChunks_.push_back(std::make_unique<Cold[]>(kChunkSize));
+      // Every slot can hold a delayed call (one item) without allocating when it is made.
+      for (uint32_t i = 0; i < kChunkSize; ++i) coldChunks_.back()[i].items.reserve(1);
       loopChunks_.push_back(std::make_unique<Loop[]>(kChunkSize));
       setterChunks_.push_back(std::make_unique<Setter[]>(kChunkSize));
       fields_.resize(fields_.size() + kChunkSize, nullptr);
       packPlaces_.resize(packPlaces_.size() + kChunkSize);
+      ReserveForSlots();
     }
     slot = slotCount_++;
   }
@@ -337,6 +340,17 @@ void TweenManager::Release(uint32_t slot) {
   c.fresh = true;
   h.flags = 0;
   free_.push_back(slot);
+}
+
+void TweenManager::ReserveForSlots() {
+  // None of these lists ever holds more entries than there are slots.
+  const size_t n = hotChunks_.size() * kChunkSize;
+  free_.reserve(n);
+  active_.reserve(n);
+  activeHot_.reserve(n);
+  deferred_.reserve(n);
+  rejoined_.reserve(n);
+  for (auto& pack : packs_) pack->Reserve(n);
 }
 
 void TweenManager::MarkDead(uint32_t slot) {
@@ -796,6 +810,7 @@ bool TweenManager::TryPack(uint32_t slot) {
     index = static_cast<uint16_t>(packs_.size());
     const Kind kind = KindOf(e.kernel);
     packs_.push_back(std::make_unique<TweenPack>(IsFieldKind(kind) ? LanesOf(kind) : 3));
+    packs_.back()->Reserve(hotChunks_.size() * kChunkSize);
     packKernels_.push_back(key);
   }
   TweenPack& pack = *packs_[index];

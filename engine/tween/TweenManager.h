@@ -251,6 +251,8 @@ class TweenManager {
   void SetCompletedLoops(uint32_t slot, int loops);
   TweenHandle HandleOf(uint32_t slot) { return TweenHandle(this, slot, ColdAt(slot).generation); }
   void Release(uint32_t slot);
+  /// Gives the per-slot lists room for every slot there is (after the slots grew).
+  void ReserveForSlots();
   /// Drops ended and sequence-owned tweens from the update list, keeping the order.
   void Compact();
   /// Ends the tween (and what its sequence holds) without callbacks.

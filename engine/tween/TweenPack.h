@@ -130,6 +130,14 @@ struct TweenPack {
 
   size_t Size() const { return slot.size(); }
 
+  /// Room for `n` entries, so that tweens joining later do not allocate.
+  void Reserve(size_t n) {
+    const auto room = [n](auto& v) { v.reserve(n); };
+    room(slot), room(order), room(kernel), room(mode), room(target), room(out);
+    room(position), room(duration), room(inverse), room(overshoot), room(loops), room(completed);
+    ends.reserve(n * static_cast<size_t>(2 * lanes));
+  }
+
   int lanes;  // values per end
   size_t holes = 0;
   // ObjectTable::Departures() when every entry's target was last found alive; entries that join

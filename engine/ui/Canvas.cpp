@@ -42,8 +42,9 @@ void Canvas::RootCanvasesInDrawOrder(std::vector<Canvas*>& out) {
 }
 
 bool Canvas::IsRootCanvas() const {
+  // Asked for every canvas on every frame, up hierarchies of laid-out widgets: cached lookups.
   for (Transform* p = transform()->Parent(); p; p = p->Parent())
-    if (p->gameObject()->GetComponent<Canvas>()) return false;
+    if (p->gameObject()->GetComponentCached<Canvas>()) return false;
   return true;
 }
 

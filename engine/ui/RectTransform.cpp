@@ -5,12 +5,16 @@
 
 namespace engine {
 
+namespace {
+// A root canvas covers the screen in canvas units; its own rect is centred on its origin.
+Rect ScreenRectOf(const Canvas& canvas) {
+  const Vector2 s = canvas.CanvasSize();
+  return {-s * 0.5f, s * 0.5f};
+}
+}  // namespace
+
 Rect RectTransform::ParentRect() const {
-  if (auto* canvas = gameObject()->GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) {
-    // A root canvas covers the screen in canvas units; its own rect is centred on its origin.
-    const Vector2 s = canvas->CanvasSize();
-    return {-s * 0.5f, s * 0.5f};
-  }
+  if (auto* canvas = gameObject()->GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) return ScreenRectOf(*canvas);
   Transform* p = transform()->Parent();
   if (!p) return {{0, 0}, {0, 0}};
   if (auto* prt = p->gameObject()->GetComponent<RectTransform>()) return prt->GetRect();
@@ -21,6 +25,10 @@ Rect RectTransform::GetRect() const { return RectIn(ParentRect()); }
 
 Rect RectTransform::RectIn(const Rect& parentRect) const {
   if (auto* canvas = gameObject()->GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) return ParentRect();
+  return NestedRectIn(parentRect);
+}
+
+Rect RectTransform::NestedRectIn(const Rect& parentRect) const {
   const Vector2 ps = parentRect.Size();
   const Vector2 size = ps * (anchorMax - anchorMin) + sizeDelta;
   return {-size * pivot, size * (Vector2(1) - pivot)};
@@ -45,27 +53,29 @@ void RectTransform::SyncAnchorsTo(const Rect& pr) {
 }
 
 void RectTransform::SyncTree(Transform* root) {
-  auto* rt = root->gameObject()->GetComponent<RectTransform>();
+  auto* rt = root->gameObject()->GetComponentCached<RectTransform>();
   if (!rt) {
     for (Transform* child : root->Children()) SyncTree(child);
     return;
   }
-  const Rect pr = rt->ParentRect();
+  // One look at whether the root is a root canvas, which is what the layout step hands in.
+  const auto* canvas = root->gameObject()->GetComponentCached<Canvas>();
+  const bool rootCanvas = canvas && canvas->IsRootCanvas();
+  const Rect pr = rootCanvas ? ScreenRectOf(*canvas) : rt->ParentRect();
   rt->SyncAnchorsTo(pr);
-  const Rect own = rt->RectIn(pr);
+  const Rect own = rootCanvas ? pr : rt->NestedRectIn(pr);
   for (Transform* child : root->Children()) SyncBelow(child, own);
 }
 
 void RectTransform::SyncBelow(Transform* node, const Rect& parentRect) {
   // The walk stops at an object that is not laid out (the 3D world below a scene's canvas): a rect
   // under it lies in an empty parent rect whose reference never moves, and the root canvases
-  // down there are synced as roots of their own.
-  auto* rt = node->gameObject()->GetComponent<RectTransform>();
+  // down there are synced as roots of their own. Everything reached here lies below the root the
+  // walk began at, so no canvas down here is a root canvas: the rect is the one its parent offers.
+  auto* rt = node->gameObject()->GetComponentCached<RectTransform>();
   if (!rt) return;
-  const auto* canvas = node->gameObject()->GetComponent<Canvas>();
-  const Rect offered = canvas && canvas->IsRootCanvas() ? rt->ParentRect() : parentRect;
-  rt->SyncAnchorsTo(offered);
-  const Rect own = rt->RectIn(offered);
+  rt->SyncAnchorsTo(parentRect);
+  const Rect own = rt->NestedRectIn(parentRect);
   for (Transform* child : node->Children()) SyncBelow(child, own);
 }
 

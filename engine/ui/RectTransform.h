@@ -51,7 +51,7 @@ class RectTransform : public Component {
   Vector2 AnchorReference() const;
   /// Keeps the anchored position when the anchor reference point has moved since the last sync.
   void SyncAnchors();
-  /// Syncs every rect transform at and below `root`, parents first.
+  /// Syncs every rect transform at and below `root` (a root canvas), parents first.
   static void SyncTree(Transform* root);
 
   void Awake() override { SyncAnchors(); }
@@ -62,6 +62,8 @@ class RectTransform : public Component {
   static void SyncBelow(Transform* node, const Rect& parentRect);
   /// The rect in a parent offering `parentRect` (a root canvas ignores it and covers the screen).
   Rect RectIn(const Rect& parentRect) const;
+  /// The same for an element known not to be a root canvas.
+  Rect NestedRectIn(const Rect& parentRect) const;
   void SyncAnchorsTo(const Rect& parentRect);
 
   Vector2 syncedReference_{0, 0};

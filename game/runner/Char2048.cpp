@@ -284,6 +284,7 @@ void Char2048::OnTriggerEnter(engine::Collider* other) {
     if (particle) particle->SetActive(true);
   } else if (go->CompareTag("Goal")) {
     if (ChildController* squad = childController.Get()) {
+      squad->SettleMergesAtGoal();
       for (const engine::Ref<Char2048>& m : squad->listChar2048s) {
         if (!m) continue;
         if (auto* box = m->gameObject()->GetComponent<engine::BoxCollider>()) box->enabled = false;

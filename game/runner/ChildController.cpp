@@ -68,6 +68,11 @@ void ChildController::OnEnable() {
 }
 
 void ChildController::Start() {
+  // Room for a long row up front: the lists change during the run, which must not allocate.
+  constexpr size_t kRoomyRow = 32;
+  listChar2048s.reserve(kRoomyRow);
+  _sortScratch.reserve(kRoomyRow);
+  _pendingMerges.reserve(kRoomyRow / 2);
   listChar2048s.clear();
   for (Char2048* member : gameObject()->GetComponentsInChildren<Char2048>()) listChar2048s.emplace_back(member);
   currentCount = static_cast<std::int32_t>(listChar2048s.size());
@@ -113,29 +118,44 @@ void ChildController::Merge(Char2048* c1, Char2048* c2) {
   Char2048* absorbed = secondSurvives ? c1 : c2;
   const float gap = LocalX(absorbed);
   main->currentLevel += absorbed->currentLevel;
+  const std::uint32_t id = _nextMergeId++;
+  _pendingMerges.push_back(PendingMerge{id, main, absorbed, gap});
   engine::Ref<ChildController> self(this);
-  engine::Ref<Char2048> mainRef(main), absorbedRef(absorbed);
   engine::Tweens::LocalMoveX(absorbed->transform(), LocalX(main), timeAnim())
       .SetEase(engine::Ease::Linear)
-      .OnComplete([self, mainRef, absorbedRef, gap] {
-        if (self) self->EndMerge(mainRef.Get(), absorbedRef.Get(), gap);
+      .OnComplete([self, id] {
+        if (self) self->EndMerge(id);
       });
   Kelvana::SoundManager::PlayMusic("merge", false);
 }
 
-void ChildController::EndMerge(Char2048* main, Char2048* absorbed, float gap) {
+void ChildController::SettleMergesAtGoal() {
+  _atGoal = true;
+  while (!_pendingMerges.empty()) EndMerge(_pendingMerges.front().id);
+}
+
+void ChildController::EndMerge(std::uint32_t id) {
+  auto it = std::find_if(_pendingMerges.begin(), _pendingMerges.end(), [id](const PendingMerge& m) { return m.id == id; });
+  if (it == _pendingMerges.end()) return;  // settled when the goal was reached
+  Char2048* main = it->main.Get();
+  Char2048* absorbed = it->absorbed.Get();
+  const float gap = it->gap;
+  _pendingMerges.erase(it);
   if (absorbed) absorbed->gameObject()->SetActive(false);
   if (main) {
     main->ChangeMatText(main->currentLevel, true);
+    engine::Ref<ChildController> self(this);
     engine::Ref<Char2048> mainRef(main);
-    engine::Tweens::DelayedCall(timeAnim(), [mainRef] {
-      if (!mainRef) return;
-      SetCollider(mainRef.Get(), true);
+    engine::Tweens::DelayedCall(timeAnim(), [self, mainRef] {
+      if (!self || !mainRef) return;
+      // Past the goal every member's box stays off: members walking to the board never merge.
+      if (!self->_atGoal) SetCollider(mainRef.Get(), true);
       mainRef->canMerge = mainRef->currentLevel < Tuning::MaxLevel(Gameplay::dataConfig());
     });
   }
   if (absorbed) Remove(absorbed);
-  if (!MergeChild::canDrag() && gap != 0) ResortAfterMerge(gap, gap < 0);
+  // Past the goal the row no longer closes up: its members are about to walk to the board.
+  if (!MergeChild::canDrag() && gap != 0 && !_atGoal) ResortAfterMerge(gap, gap < 0);
   LoseIfEmpty();
 }
 
@@ -173,12 +193,15 @@ void ChildController::ResortAfterMerge(float xPos, bool left) {
 
 void ChildController::ResortAll() {
   if (SquadHeld() || listChar2048s.empty()) return;
-  std::vector<Char2048*> sorted;
-  sorted.reserve(listChar2048s.size());
+  // Kept between re-packs, and an insertion sort (stable, and no buffer): a re-pack during the
+  // run allocates nothing once the row has been this long before.
+  std::vector<Char2048*>& sorted = _sortScratch;
+  sorted.clear();
   for (const engine::Ref<Char2048>& m : listChar2048s)
     if (m) sorted.push_back(m.Get());
   if (sorted.empty()) return;
-  std::stable_sort(sorted.begin(), sorted.end(), [](Char2048* a, Char2048* b) { return LocalX(a) > LocalX(b); });
+  for (size_t i = 1; i < sorted.size(); ++i)
+    for (size_t j = i; j > 0 && LocalX(sorted[j]) > LocalX(sorted[j - 1]); --j) std::swap(sorted[j], sorted[j - 1]);
   const float right = LocalX(sorted.front());
   const float t = timeAnim();
   for (size_t i = 0; i < sorted.size(); ++i)
@@ -282,6 +305,7 @@ void ChildController::UpgradeDmg() {
 }
 
 void ChildController::SetupToFinish1() {
+  SettleMergesAtGoal();
   FinishController* f = finish();
   MergeChild* board = f ? f->gameObject()->GetComponentInChildren<MergeChild>() : nullptr;
   std::vector<SlotFinish3*> free;

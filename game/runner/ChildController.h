@@ -75,6 +75,11 @@ class ChildController : public engine::Behaviour {
   void BuyNewShot();
   void BuyNewMelee();
 
+  /// The goal is reached: every merge whose slide is still running ends at once (the absorbed
+  /// member goes, the survivor shows its new level), so no absorbed member still counts or walks
+  /// to the board; from now on members' boxes stay off and merge gaps no longer close.
+  void SettleMergesAtGoal();
+
   /// Takes `member` out of the list; false when it was not listed.
   bool Remove(Char2048* member);
   /// Some listed member is active in the scene.
@@ -88,7 +93,19 @@ class ChildController : public engine::Behaviour {
   /// Moves the listed members that `pick` selects by −multi along local x over `time`.
   template <class Pick>
   void MoveMembers(Pick pick, float multi, float time);
-  void EndMerge(Char2048* main, Char2048* absorbed, float gap);
+  /// A merge between its start and the end of the absorbed member's slide.
+  struct PendingMerge {
+    std::uint32_t id;
+    engine::Ref<Char2048> main;
+    engine::Ref<Char2048> absorbed;
+    float gap;
+  };
+  /// The end of merge `id` (its slide ended, or the goal came first); nothing once it has ended.
+  void EndMerge(std::uint32_t id);
+  std::vector<PendingMerge> _pendingMerges;
+  std::uint32_t _nextMergeId = 1;
+  bool _atGoal = false;
+  std::vector<Char2048*> _sortScratch;  // ResortAll's order, reused
   void LoseIfEmpty();
   /// A random free slot of the finish board for a purchase, or null; sets `board`.
   SlotFinish3* BuySlot(MergeChild*& board);

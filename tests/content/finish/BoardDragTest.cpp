@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/input/Input.h"
-#include "engine/render/Camera.h"
 #include "game/finish/CharFinish1.h"
 #include "game/finish/FinishController.h"
 #include "game/finish/MergeChild.h"
@@ -14,23 +12,13 @@
 #include "game/runner/FixedTouchField.h"
 #include "game/runner/PlayerController.h"
 #include "game/services/Profile.h"
-#include "tests/content/support/GameplaySceneFixture.h"
+#include "tests/content/finish/BoardPointerFixture.h"
 
 namespace {
 
 using namespace engine;
 
-class BoardDragTest : public contenttest::GameplaySceneFixture {
- protected:
-  void Mouse(InputEvent::Type type, const Vector2& at) {
-    InputEvent e;
-    e.type = type;
-    e.position = at;
-    world->GetInput().Queue(e);
-    Frames(1);
-  }
-  static Vector2 ScreenOf(const Vector3& p) { return Vector2(Camera::main()->WorldToScreenPoint(p)); }
-};
+using BoardDragTest = contenttest::BoardPointerFixture;
 
 TEST_F(BoardDragTest, TheSteeringPanelTakesTheFingerUntilTheGoalAndTheBoardAfterIt) {
   world->GetInput().SetScreenSize(540, 960);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "content/Content.h"
@@ -31,6 +32,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/WorldCanvas.h"
 #include "game/runner/Weapon.h"
+#include "game/finish/PlayerHealth.h"
 #include "tests/content/support/GameplaySceneFixture.h"
 
 namespace {
@@ -85,14 +87,32 @@ TEST_F(BoardTemplatesTest, TheBoardTemplatesCarryWhatTheFightReads) {
   ASSERT_NE(melee, nullptr);
   for (const char* s : {"MergeIdle", "Run", "TeammateAttack", "Win"}) EXPECT_TRUE(HasState(melee->teammateAnim.Get(), s)) << s;
   EXPECT_TRUE(HasWorldBar(melee->healthBar.Get(), melee->activeHealthBar.Get()));
-  ASSERT_EQ(melee->_weaponTheme1.size(), static_cast<size_t>(TeammateController::kWeaponSteps));
-  for (const auto& w : melee->_weaponTheme1) {
-    ASSERT_TRUE(w);
-    EXPECT_TRUE(w->CompareTag("TeammateWeapon"));
-    ASSERT_NE(w->GetComponent<Weapon>(), nullptr);
-    EXPECT_GT(w->GetComponent<Weapon>()->teammateDame, 0.0f);
-    EXPECT_NE(w->GetComponent<BoxCollider>(), nullptr);
+  // Each character theme has its own weapon per melee step, harder-hitting at every step.
+  for (const auto* set : {&melee->_weaponTheme1, &melee->_weaponTheme2}) {
+    ASSERT_EQ(set->size(), static_cast<size_t>(TeammateController::kWeaponSteps));
+    float last = 0;
+    for (const auto& w : *set) {
+      ASSERT_TRUE(w);
+      EXPECT_TRUE(w->CompareTag("TeammateWeapon"));
+      ASSERT_NE(w->GetComponent<Weapon>(), nullptr);
+      EXPECT_GT(w->GetComponent<Weapon>()->teammateDame, last);
+      last = w->GetComponent<Weapon>()->teammateDame;
+      EXPECT_NE(w->GetComponent<BoxCollider>(), nullptr);
+    }
   }
+  for (size_t i = 0; i < melee->_weaponTheme1.size(); ++i)
+    EXPECT_NE(melee->_weaponTheme1[i].Get(), melee->_weaponTheme2[i].Get()) << "step " << i;
+
+  GameObject* defenderGo = Templates::Instantiate("BoardDefender", Json{{"level", 4}}, nullptr);
+  EXPECT_TRUE(HasVolumeAndBody(defenderGo));
+  EXPECT_NE(defenderGo->GetComponent<PlayerHealth>(), nullptr);
+  auto* guard = defenderGo->GetComponent<Char2048>();
+  ASSERT_NE(guard, nullptr);
+  EXPECT_EQ(guard->type, Char2048::Type::Player);
+  EXPECT_EQ(guard->currentLevel, 4);
+  EXPECT_NE(guard->firePos.Get(), nullptr);
+  EXPECT_TRUE(HasWorldBar(guard->healthBar.Get(), guard->activeHealthBar.Get()));
+  for (const char* s : {"MergeIdle", "Run", "IdleFire"}) EXPECT_TRUE(HasState(guard->charactorAnim.Get(), s)) << s;
 
   for (const char* type : {"EnemyShoot", "EnemyMelee"}) {
     GameObject* enemyGo = Templates::Instantiate("BoardEnemy", Json{{"level", 8}, {"type", type}}, nullptr);
@@ -113,6 +133,36 @@ TEST_F(BoardTemplatesTest, TheBoardTemplatesCarryWhatTheFightReads) {
         EXPECT_GT(go->GetComponent<Weapon>()->enemyMeleeDame, 0.0f);
       }
     EXPECT_EQ(weapons, std::string(type) == "EnemyMelee" ? 1 : 0) << type;
+  }
+}
+
+TEST_F(BoardTemplatesTest, EveryTriggerTheFightSetsPlaysItsOwnClip) {
+  Frames(1);
+  struct Case {
+    const char* templateName;
+    std::vector<const char*> triggers;
+  };
+  const std::vector<Case> cases{
+      {"BoardShooter", {"IdleFire", "Win", "MergeIdle"}},
+      {"BoardMelee", {"Run", "TeammateAttack", "Win", "MergeIdle"}},
+      {"BoardEnemy", {"IdleFire", "EnemyAttack", "Run", "MergeIdle"}},
+      {"BoardDefender", {"Run", "IdleFire", "MergeIdle"}},
+  };
+  for (const Case& c : cases) {
+    GameObject* go = Templates::Instantiate(c.templateName, Json::object(), nullptr);
+    Animator* anim = go->GetComponentInChildren<Animator>();
+    ASSERT_NE(anim, nullptr) << c.templateName;
+    Frames(1);
+    for (const char* trigger : c.triggers) {
+      anim->SetTrigger(trigger);
+      Frames(15);
+      EXPECT_TRUE(anim->IsInState(trigger)) << c.templateName << " after " << trigger << ": " << anim->GetCurrentStateName();
+      const AnimatorGraph::State* state = nullptr;
+      for (const auto& s : anim->Controller()->States())
+        if (s.name == trigger) state = &s;
+      ASSERT_NE(state, nullptr);
+      EXPECT_FALSE(state->clip.curves.empty()) << c.templateName << " " << trigger << " moves nothing";
+    }
   }
 }
 

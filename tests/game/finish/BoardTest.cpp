@@ -32,7 +32,7 @@ TEST_F(BoardTest, AtTheGoalTheStrongestMembersWalkOntoTheFreeSlotsAndTheRestAreH
 }
 
 TEST_F(BoardTest, WithFreeSlotsForEveryoneDraggingStartsWithTheFirstArrival) {
-  layout.squad = {{0, 2}, {1, 2}};
+  layout.squad = {{0, 2}, {1, 4}};  // unequal, so they do not merge on the way
   OpenBoard();
   gameplay()->Goal();
   Frames(30);

@@ -93,6 +93,27 @@ TEST_F(SquadTest, AMergeThatLeavesNoActiveMemberLosesTheLevel) {
   EXPECT_EQ(gameplay()->CurrentState(), Gameplay::State::Lose);
 }
 
+TEST_F(SquadTest, AGoalReachedDuringAMergeSlideCountsTheAbsorbedMemberNoMore) {
+  // Apart: no merge until the test brings the 2s together. The 8 reaches the goal while both
+  // merging members have their boxes off.
+  layout.squad = {{0, 2}, {2, 2}, {-2, 8}};
+  Open();
+  gameplay()->Play();
+  // Just short of the goal (its volume and the members' meet at z = 19), the two come together:
+  // the merge starts, and its 0.2 s slide is still running when the goal is reached.
+  ASSERT_TRUE(RunUntil([] { return runner()->transform()->Position().z >= 18.6f; }, 600));
+  Char2048* right = squad()->listChar2048s[1].Get();
+  right->transform()->SetLocalPosition({1, 0, 0});
+  ASSERT_TRUE(RunUntil([] { return gameplay()->CurrentState() == Gameplay::State::Goal; }, 30));
+  EXPECT_FALSE(right->gameObject()->ActiveSelf()) << "the goal ends the slide at once";
+  EXPECT_EQ(Levels(), (std::vector<int>{4, 8})) << "the absorbed member no longer counts";
+  Frames(60);
+  EXPECT_EQ(Levels(), (std::vector<int>{4, 8}));
+  EXPECT_FALSE(right->gameObject()->ActiveSelf());
+  auto* box = squad()->listChar2048s[0]->gameObject()->GetComponent<engine::BoxCollider>();
+  EXPECT_FALSE(box->enabled) << "past the goal a survivor's box stays off";
+}
+
 TEST_F(SquadTest, AFinishFighterFallingOffDoesNotLoseTheLevel) {
   Open();
   gameplay()->Play();
