@@ -245,10 +245,12 @@ void Char2048::JoinFighter(engine::GameObject* fighter) {
     if (theme4) joiner->canFire = true;
     squadRef->listChar2048s.emplace_back(joiner.Get());
   };
-  // The fighter takes the place beside this member on the side it came from (mirrored in Theme4).
-  const bool right = (d >= 0) != theme4;
+  // The fighter takes the place beside this member on the side it came from. In Theme4 only the
+  // members turn round, never the squad, so the squad's x runs the world's way in every theme: a
+  // mirrored place here would put the fighter on the side it did not come from.
+  const bool right = d >= 0;
   collect->Anim2048(transform(), join, right ? 1 : -1);
-  squad->ReSort2048(right ? x + 1 : x - 1, d < 0);
+  squad->ReSort2048(right ? x + 1 : x - 1, !right);
   collect->ChangeTo2048(squad->transform());
 }
 

@@ -174,15 +174,18 @@ void ChildController::MoveMembers(Pick pick, float multi, float time) {
 }
 
 void ChildController::ReSort2048(float xPos, bool left) {
-  // Theme4 squads run mirrored, so the side that opens is the other one.
-  const bool leftSide = left != (typeTheme() == TypeTheme::Theme4);
-  if (leftSide)
+  // The squad itself never turns (in Theme4 each member does), so its left is the world's left
+  // in every theme and the members beyond the new place step outward on the fighter's side.
+  if (left)
     MoveMembers([xPos](float x) { return x <= xPos; }, +1.0f, 0.0f);
   else
     MoveMembers([xPos](float x) { return x >= xPos; }, -1.0f, 0.0f);
 }
 
 void ChildController::ResortAfterMerge(float xPos, bool left) {
+  // Outside Theme4 the members beyond the gap step inward; in Theme4 the ones between the gap
+  // and the centre step outward instead. Either closes the gap, and neither depends on which way
+  // the row faces, so the unturned squad shows Theme4 the same move a turned one would.
   const bool leftSide = left != (typeTheme() == TypeTheme::Theme4);
   const float t = timeAnim();
   if (leftSide)

@@ -86,6 +86,7 @@ struct SceneLayout {
   bool withGoal = true;
   bool needLoad = false;  // the level comes from the catalogue's template instead of the scene
   std::string levelTest;  // with needLoad: this level instead of the catalogue's
+  TypeTheme theme = TypeTheme::Theme1;  // the scene's level theme
 };
 
 /// A receiver of bullets: returns every bullet that enters its trigger volume.
@@ -158,7 +159,7 @@ class RunFixture : public ::testing::Test {
   /// A level: a straight track along +z, the finish at layout.finishZ and its goal at layout.goalZ.
   static engine::GameObject* BuildLevel(engine::Transform* parent) {
     engine::GameObject* levelGo = engine::GameObject::Create("Level", parent);
-    levelGo->AddComponent<Kelvana::Level>();
+    levelGo->AddComponent<Kelvana::Level>()->typeTheme = layout.theme;
     engine::GameObject* track = engine::GameObject::Create("Track", levelGo->transform());
     track->AddComponent<engine::SplineComputer>()->SetPoints({{0, 0, 0}, {0, 0, 50}, {0, 0, 100}});
     engine::GameObject* finish = engine::GameObject::Create("Finish", levelGo->transform());

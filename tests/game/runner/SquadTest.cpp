@@ -136,7 +136,7 @@ TEST_F(SquadTest, AJoiningFighterFindsItsPlaceOpenedOnItsSide) {
   } cases[] = {
       {TypeTheme::Theme1, 3, false, {0, 2, 4}},    // the right side moves right
       {TypeTheme::Theme1, 2, true, {-1, 1, 3}},    // the left side moves left
-      {TypeTheme::Theme4, 3, false, {-1, 1, 2}},   // mirrored: the other side moves
+      {TypeTheme::Theme4, 3, false, {0, 2, 4}},    // the squad itself never turns round
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Tuning::Name(c.theme));
