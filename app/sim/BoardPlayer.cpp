@@ -2,6 +2,7 @@
 
 #include "app/sim/Bot.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/EventSystem.h"
 #include "engine/render/Camera.h"
 #include "game/finish/CharFinish1.h"
 #include "game/finish/FinishController.h"
@@ -75,6 +76,13 @@ bool BoardPlayer::StartDrag(Finger& finger) {
   // its partner at that height.
   if (!OnScreen(held_->transform()->Position() + engine::Vector3{0, 0.6f, 0}, from_) ||
       !OnScreen(onto_->transform()->Position() + engine::Vector3{0, 1, 0}, to_)) {
+    wait_ = kSettle;
+    return true;
+  }
+  // A unit under a button (a full board's far row lies under the corner buttons) cannot be picked
+  // up: the press would go to the button, as a player's would.
+  engine::GameObject* top = engine::EventSystem::Current().RaycastTop(from_);
+  if (!top || !top->transform()->IsChildOf(held_->transform())) {
     wait_ = kSettle;
     return true;
   }
