@@ -90,6 +90,7 @@ struct NetworkState {
   std::optional<Showing> showing;
   uint64_t nextSeq = 1;
   uint64_t nextToken = 1;
+  uint64_t runs = 0;  // moves on when the run's units and views go (an answer's entry with them)
   Ref<AdNetworkClock> clock;
 
   EventList<const SdkConfiguration&> onInitialized;
@@ -247,8 +248,10 @@ void StartViewLoad(ViewEntry* entry, uint64_t generation) {
       view.state.hasAd = true;
       view.ad.revenue = Revenue(key.first);  // the settings may have changed since the view was made
       const bool visible = view.state.visible;
+      const uint64_t run = s.runs;
       ev.onAdLoaded.Invoke(key.second, view.ad);
-      if (visible) ev.onAdRevenuePaid.Invoke(key.second, view.ad);
+      // A listener that ended the run took this entry with it.
+      if (visible && S().runs == run) ev.onAdRevenuePaid.Invoke(key.second, view.ad);
     } else {
       // A refresh that fails leaves the ad already on the view in place.
       ev.onAdLoadFailed.Invoke(key.second, SharedError(view.outcome.error));
@@ -295,7 +298,9 @@ NetworkSettings& AdNetwork::Settings() { return S().settings; }
 void AdNetwork::Reset(NetworkSettings settings) {
   NetworkState& s = S();
   const Ref<AdNetworkClock> clock = s.clock;  // a clock of the current World keeps running
+  const uint64_t runs = s.runs;
   s = NetworkState{};
+  s.runs = runs + 1;
   s.settings = std::move(settings);
   s.clock = clock;
 }
@@ -305,6 +310,7 @@ void AdNetwork::Reset() { Reset(NetworkSettings()); }
 void AdNetwork::EndRun() {
   NetworkState& s = S();
   s.init = InitPhase::NotStarted;
+  ++s.runs;
   s.units.clear();
   s.views.clear();
   s.pending.clear();
