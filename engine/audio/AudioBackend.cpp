@@ -75,6 +75,15 @@ void NullAudioBackend::UpdateMainEnd(Voice& v, double now) {
   v.mainEnd = v.mainStart + (std::max(passes, 0.0) + 1.0) * v.mainPass;
 }
 
+void NullAudioBackend::Record(Played played) {
+  // A long session plays sounds for hours and nobody reads that far back: the oldest half goes
+  // once the history is full, which keeps its storage (and a frame's cost) fixed once warm.
+  if (history_.capacity() < kHistoryLimit) history_.reserve(kHistoryLimit);
+  if (history_.size() >= kHistoryLimit)
+    history_.erase(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(kHistoryLimit / 2));
+  history_.push_back(std::move(played));
+}
+
 void NullAudioBackend::Play(VoiceId voice, const AudioClipPtr& clip, const AudioParams& params) {
   Voice* v = Find(voice);
   if (!v || !clip) return;
@@ -84,8 +93,7 @@ void NullAudioBackend::Play(VoiceId voice, const AudioClipPtr& clip, const Audio
   v->mainStart = now;
   v->mainPass = clip->Length() / EffectivePitch(params.pitch);
   UpdateMainEnd(*v, now);
-  history_.push_back({clip->Name(), params.mute ? 0.0f : params.volume,
-                      EffectivePitch(params.pitch), false, voice});
+  Record({clip->Name(), params.mute ? 0.0f : params.volume, EffectivePitch(params.pitch), false, voice});
 }
 
 void NullAudioBackend::PlayOneShot(VoiceId voice, const AudioClipPtr& clip, float volumeScale,
@@ -97,8 +105,7 @@ void NullAudioBackend::PlayOneShot(VoiceId voice, const AudioClipPtr& clip, floa
   double now = Now();
   std::erase_if(v->oneShotEnds, [now](double end) { return now >= end; });
   v->oneShotEnds.push_back(now + clip->Length() / pitch);
-  history_.push_back(
-      {clip->Name(), params.mute ? 0.0f : params.volume * volumeScale, pitch, true, voice});
+  Record({clip->Name(), params.mute ? 0.0f : params.volume * volumeScale, pitch, true, voice});
 }
 
 void NullAudioBackend::StopMain(VoiceId voice) {

@@ -107,6 +107,7 @@ class NullAudioBackend : public AudioBackend {
     bool oneShot;
     VoiceId voice;
   };
+  static constexpr size_t kHistoryLimit = 1024;
 
   /// The installed backend if it is a null backend, else nullptr.
   static NullAudioBackend* Installed();
@@ -122,7 +123,7 @@ class NullAudioBackend : public AudioBackend {
   bool IsPlaying(VoiceId voice) override;
   int OneShotsPlaying(VoiceId voice) override;
 
-  /// Every sound started so far, oldest first.
+  /// The sounds started lately (at most the last kHistoryLimit), oldest first.
   const std::vector<Played>& History() const { return history_; }
   void ClearHistory() { history_.clear(); }
   /// Voices alive (sources that have not been destroyed).
@@ -140,6 +141,7 @@ class NullAudioBackend : public AudioBackend {
   };
   Voice* Find(VoiceId voice);
   void UpdateMainEnd(Voice& v, double now);
+  void Record(Played played);
   std::vector<Voice> voices_;  // index = id - 1
   std::vector<Played> history_;
 };

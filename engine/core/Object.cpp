@@ -17,6 +17,9 @@ ObjectHandle ObjectTable::Register(Object* object) {
   } else {
     index = static_cast<uint32_t>(slots.size());
     slots.push_back({});
+    // The free list never holds more than the table: growing it with the table keeps an
+    // object's destruction from allocating mid-frame.
+    if (free.capacity() < slots.capacity()) free.reserve(slots.capacity());
   }
   slots[index].object = object;
   ++current_->changes_;

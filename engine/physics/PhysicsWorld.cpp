@@ -17,29 +17,49 @@ namespace {
 // touch); the same for triggers and solid pairs.
 constexpr float kContactOffset = 0.01f;
 
-// Least significant digit first, 11 bits a pass; passes where every key has the same digit are
-// skipped.
+// Stable, so pairs with equal keys keep the order they were found in. A step's pairs are few
+// (dozens), and a radix sort's tables cost more to clear than such a list costs to sort by
+// insertion; larger lists take the radix sort: least significant digit first, 11 bits a pass,
+// counting only the passes where the keys' digits differ.
 void RadixSort(std::vector<uint64_t>& keys, std::vector<uint32_t>& values, std::vector<uint64_t>& keysTmp,
                std::vector<uint32_t>& valuesTmp) {
   constexpr int kBits = 11, kRadix = 1 << kBits, kPasses = 6;
+  constexpr size_t kInsertionLimit = 96;
   const size_t n = keys.size();
   if (n < 2) return;
+  if (n <= kInsertionLimit) {
+    for (size_t i = 1; i < n; ++i) {
+      const uint64_t k = keys[i];
+      const uint32_t v = values[i];
+      size_t j = i;
+      for (; j > 0 && keys[j - 1] > k; --j) {
+        keys[j] = keys[j - 1];
+        values[j] = values[j - 1];
+      }
+      keys[j] = k;
+      values[j] = v;
+    }
+    return;
+  }
+  uint64_t anyBit = 0, everyBit = ~uint64_t{0};
+  for (const uint64_t k : keys) anyBit |= k, everyBit &= k;
+  const uint64_t differ = anyBit ^ everyBit;
   keysTmp.resize(n);
   valuesTmp.resize(n);
-  uint32_t hist[kPasses][kRadix] = {};
-  for (const uint64_t k : keys)
-    for (int p = 0; p < kPasses; ++p) ++hist[p][(k >> (p * kBits)) & (kRadix - 1)];
+  uint32_t hist[kRadix];
   for (int p = 0; p < kPasses; ++p) {
-    uint32_t* h = hist[p];
-    if (h[(keys[0] >> (p * kBits)) & (kRadix - 1)] == n) continue;
+    const int shift = p * kBits;
+    if (((differ >> shift) & (kRadix - 1)) == 0) continue;
+    std::fill(std::begin(hist), std::end(hist), 0u);
+    for (const uint64_t k : keys) ++hist[(k >> shift) & (kRadix - 1)];
     uint32_t sum = 0;
     for (int d = 0; d < kRadix; ++d) {
-      const uint32_t c = h[d];
-      h[d] = sum;
+      const uint32_t c = hist[d];
+      hist[d] = sum;
       sum += c;
     }
     for (size_t i = 0; i < n; ++i) {
-      const uint32_t at = h[(keys[i] >> (p * kBits)) & (kRadix - 1)]++;
+      const uint32_t at = hist[(keys[i] >> shift) & (kRadix - 1)]++;
       keysTmp[at] = keys[i];
       valuesTmp[at] = values[i];
     }
@@ -65,7 +85,12 @@ PhysicsWorld& PhysicsWorld::Current() { return current ? *current : RunLocal<Phy
 
 void PhysicsWorld::SetCurrent(PhysicsWorld* world) { current = world; }
 
-PhysicsWorld::PhysicsWorld() { ResetRun(); }
+PhysicsWorld::PhysicsWorld() {
+  // Room for every behaviour of a busy object from the start, so the first contact of a fighter
+  // with more hooks than any before it does not grow the list mid-frame.
+  receivers_.reserve(32);
+  ResetRun();
+}
 
 void PhysicsWorld::ResetRun() {
   std::fill(std::begin(collidesWith_), std::end(collidesWith_), 0xFFFFFFFFu);

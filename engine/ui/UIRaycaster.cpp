@@ -27,12 +27,12 @@ std::vector<Canvas*> UIRaycaster::RootCanvasesInDrawOrder() {
 void UIRaycaster::CollectGraphics(Canvas* canvas, std::vector<Graphic*>& out) { Collect(canvas->transform(), out); }
 
 void UIRaycaster::Raycast(const Vector2& p, std::vector<RaycastResult>& out) {
-  auto canvases = RootCanvasesInDrawOrder();
-  std::vector<Graphic*> graphics;
-  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-    graphics.clear();
-    CollectGraphics(*it, graphics);
-    for (auto g = graphics.rbegin(); g != graphics.rend(); ++g)
+  canvases_.clear();
+  Canvas::RootCanvasesInDrawOrder(canvases_);
+  for (auto it = canvases_.rbegin(); it != canvases_.rend(); ++it) {
+    graphics_.clear();
+    CollectGraphics(*it, graphics_);
+    for (auto g = graphics_.rbegin(); g != graphics_.rend(); ++g)
       if ((*g)->raycastTarget && (*g)->ContainsScreenPoint(p) && !RectMask::Hides(**g, p)) out.push_back({(*g)->gameObject(), {0, 0, 0}});
   }
 }

@@ -19,6 +19,11 @@ class UIRaycaster : public Raycaster {
   static std::vector<Canvas*> RootCanvasesInDrawOrder();
   /// Active graphics of a canvas in drawing order.
   static void CollectGraphics(Canvas* canvas, std::vector<Graphic*>& out);
+
+ private:
+  // Kept between presses: a drag on the touch panel raycasts on every press and release.
+  std::vector<Canvas*> canvases_;
+  std::vector<Graphic*> graphics_;
 };
 
 }  // namespace engine

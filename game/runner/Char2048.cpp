@@ -236,15 +236,21 @@ void Char2048::JoinFighter(engine::GameObject* fighter) {
   if (!collect || !squad || !collect->CanJoin()) return;
   const float d = fighter->transform()->Position().x - transform()->Position().x;
   const float x = transform()->LocalPosition().x;
-  engine::Ref<Char2048> joiner(fighter->GetComponentInChildren<Char2048>(true));
-  engine::Ref<ChildController> squadRef(squad);
-  const bool theme4 = typeTheme() == TypeTheme::Theme4;
-  auto join = [joiner, squadRef, theme4] {
-    if (!joiner || !squadRef) return;
+  Char2048* joinerNow = fighter->GetComponentInChildren<Char2048>(true);
+  // Two handles and nothing else, so the callback fits in the std::function itself: a recruit
+  // joining mid-run costs no allocation.
+  const engine::ObjectHandle joinerHandle = joinerNow ? joinerNow->Handle() : engine::ObjectHandle{};
+  const engine::ObjectHandle squadHandle = squad->Handle();
+  auto join = [joinerHandle, squadHandle] {
+    auto* joiner = static_cast<Char2048*>(engine::ObjectTable::Resolve(joinerHandle));
+    auto* squadNow = static_cast<ChildController*>(engine::ObjectTable::Resolve(squadHandle));
+    if (!joiner || !squadNow) return;
     joiner->canMerge = true;
-    if (theme4) joiner->canFire = true;
-    squadRef->listChar2048s.emplace_back(joiner.Get());
+    // The theme is the level's, the same when the fighter lands as when it was met.
+    if (typeTheme() == TypeTheme::Theme4) joiner->canFire = true;
+    squadNow->listChar2048s.emplace_back(joiner);
   };
+  static_assert(sizeof(join) <= 2 * sizeof(void*), "the join must fit in std::function's own storage");
   // The fighter takes the place beside this member on the side it came from. In Theme4 only the
   // members turn round, never the squad, so the squad's x runs the world's way in every theme: a
   // mirrored place here would put the fighter on the side it did not come from.

@@ -17,7 +17,7 @@ using engine::ads::ErrorInfo;
 
 namespace {
 double GameTime() { return engine::Time::State().time; }
-std::string Code(const ErrorInfo& e) { return engine::ads::ErrorCodeName(e.code); }
+const char* Code(const ErrorInfo& e) { return engine::ads::ErrorCodeName(e.code); }
 }  // namespace
 
 float AdsManager::RetryDelay(std::int32_t attempt) {
@@ -61,29 +61,29 @@ void AdsManager::SetUpFullscreen(Format& format) {
   const std::string name = format.name;
   Format* f = &format;
   Listen(ev.onAdLoaded, [this, f, name](const std::string&, const AdInfo&) {
-    Log::Info(name + " loaded");
+    Say(name, " loaded");
     this->*(f->attempt) = 0;
   });
   Listen(ev.onAdLoadFailed, [this, f, name](const std::string&, const ErrorInfo& e) {
     std::int32_t& attempt = this->*(f->attempt);
     ++attempt;
-    Log::Info(name + " failed to load with error code: " + Code(e));
+    Say(name, " failed to load with error code: ", Code(e));
     f->retryAt = GameTime() + RetryDelay(attempt);
   });
   Listen(ev.onAdDisplayFailed, [this, f, name](const std::string&, const ErrorInfo& e, const AdInfo&) {
-    Log::Info(name + " failed to display with error code: " + Code(e));
+    Say(name, " failed to display with error code: ", Code(e));
     Load(*f);
   });
   Listen(ev.onAdHidden, [this, f, name](const std::string&, const AdInfo&) {
-    Log::Info(name + " dismissed");
+    Say(name, " dismissed");
     Load(*f);
   });
-  Listen(ev.onAdRevenuePaid, [name](const std::string&, const AdInfo&) { Log::Info(name + " revenue paid"); });
+  Listen(ev.onAdRevenuePaid, [this, name](const std::string&, const AdInfo&) { Say(name, " revenue paid"); });
   if (format.sdkFormat != AdFormat::Interstitial) {
-    Listen(ev.onAdDisplayed, [name](const std::string&, const AdInfo&) { Log::Info(name + " displayed"); });
-    Listen(ev.onAdClicked, [name](const std::string&, const AdInfo&) { Log::Info(name + " clicked"); });
-    Listen(ev.onAdReceivedReward, [name](const std::string&, const engine::ads::Reward&, const AdInfo&) {
-      Log::Info(name + " received reward");
+    Listen(ev.onAdDisplayed, [this, name](const std::string&, const AdInfo&) { Say(name, " displayed"); });
+    Listen(ev.onAdClicked, [this, name](const std::string&, const AdInfo&) { Say(name, " clicked"); });
+    Listen(ev.onAdReceivedReward, [this, name](const std::string&, const engine::ads::Reward&, const AdInfo&) {
+      Say(name, " received reward");
     });
   }
   Load(format);
@@ -92,16 +92,23 @@ void AdsManager::SetUpFullscreen(Format& format) {
 void AdsManager::SetUpAdView(AdFormat sdkFormat, const char* unitId, const char* label, bool visible) {
   engine::ads::AdViewEvents& ev = AdNetwork::ViewEvents(sdkFormat);
   const std::string name = label;
-  Listen(ev.onAdLoaded, [name](const std::string&, const AdInfo&) { Log::Info(name + " loaded"); });
-  Listen(ev.onAdLoadFailed, [name](const std::string&, const ErrorInfo& e) {
-    Log::Info(name + " failed to load with error code: " + Code(e));
+  Listen(ev.onAdLoaded, [this, name](const std::string&, const AdInfo&) { Say(name, " loaded"); });
+  Listen(ev.onAdLoadFailed, [this, name](const std::string&, const ErrorInfo& e) {
+    Say(name, " failed to load with error code: ", Code(e));
   });
-  Listen(ev.onAdClicked, [name](const std::string&, const AdInfo&) { Log::Info(name + " clicked"); });
-  Listen(ev.onAdRevenuePaid, [name](const std::string&, const AdInfo&) { Log::Info(name + " revenue paid"); });
+  Listen(ev.onAdClicked, [this, name](const std::string&, const AdInfo&) { Say(name, " clicked"); });
+  Listen(ev.onAdRevenuePaid, [this, name](const std::string&, const AdInfo&) { Say(name, " revenue paid"); });
   AdNetwork::CreateAdView(sdkFormat, unitId, engine::ads::AdViewPosition::BottomCenter);
   if (sdkFormat == AdFormat::Banner) AdNetwork::SetAdViewBackgroundColor(sdkFormat, unitId, {0, 0, 0, 1});
   // A toggle made before the SDK was up is honoured now; otherwise the view stays hidden.
   if (visible) AdNetwork::ShowAdView(sdkFormat, unitId);
+}
+
+void AdsManager::Say(std::string_view name, std::string_view what, std::string_view code) {
+  // One line buffer for all of them: a load that keeps failing says so every minute or so of a
+  // run, and its line should cost no allocation once the buffer has grown.
+  _line.assign(name).append(what).append(code);
+  Log::Info(_line);
 }
 
 void AdsManager::Load(Format& format) {

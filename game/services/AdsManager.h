@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BuildSettings.h"
@@ -84,6 +85,7 @@ class AdsManager : public engine::Behaviour {
   /// Subscribes `fn` to an SDK notification until this component goes.
   template <class List, class Fn>
   void Listen(List& list, Fn fn);
+  void Say(std::string_view name, std::string_view what, std::string_view code = {});
 
   // The run's instance.
   struct RunShare {
@@ -91,6 +93,7 @@ class AdsManager : public engine::Behaviour {
   };
   std::vector<std::function<void()>> _unsubscribe;
   bool _sdkReady = false;
+  std::string _line;
   Format _interstitial{engine::ads::AdFormat::Interstitial, InterstitialAdUnitId, "Interstitial",
                        &AdsManager::interstitialRetryAttempt};
   Format _rewarded{engine::ads::AdFormat::Rewarded, RewardedAdUnitId, "Rewarded ad", &AdsManager::rewardedRetryAttempt};

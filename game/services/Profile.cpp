@@ -109,7 +109,21 @@ void Profile::Save() {
   _modifed = false;
   if (!_data || _keepOffDisk) return;
   std::string error;
-  if (!WriteSaveFile(SavePath(), *_data, Passphase, &error)) engine::Log::Warning("Profile: not saved: " + error);
+  if (!WriteWithRunKey(&error)) engine::Log::Warning("Profile: not saved: " + error);
+}
+
+bool Profile::WriteWithRunKey(std::string* error) {
+  // The key derivation is the costly part of a save and the profile saves after every change:
+  // one salt and key serve the whole run, while each line still gets a fresh IV.
+  std::string line;
+  try {
+    if (!_sealer) _sealer.emplace(Passphase);
+    line = _sealer->Seal(_data->ToJson());
+  } catch (const std::exception& e) {
+    if (error) *error = std::string("cannot encrypt the record: ") + e.what();
+    return false;
+  }
+  return engine::WriteFileAtomically(SavePath(), line, error);
 }
 
 // ---------------------------------------------------------------------------------------------

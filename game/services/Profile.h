@@ -26,6 +26,7 @@
 
 #include "BuildSettings.h"
 #include "engine/core/Object.h"
+#include "engine/platform/crypto/SaveCipher.h"
 #include "game/services/UserData.h"
 #include "game/shell/Singleton.h"
 
@@ -142,10 +143,12 @@ class Profile : public Singleton<Profile> {
   void Load();
   void Save();
   void RequestSave() { _modifed = true; }
+  bool WriteWithRunKey(std::string* error);
 
   std::optional<UserData> _data;
   bool _vip = false;
   bool _modifed = false;
+  std::optional<engine::crypto::SaveSealer> _sealer;  // made at the first save of the run
   bool _keepOffDisk = false;  // the unreadable save file could not be moved aside
 };
 

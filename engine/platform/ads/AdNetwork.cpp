@@ -1,8 +1,10 @@
 #include "engine/platform/ads/AdNetwork.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
+#include <string_view>
 #include <random>
 #include <stdexcept>
 #include <utility>
@@ -26,14 +28,29 @@ namespace {
 enum class InitPhase { NotStarted, Initializing, Initialized };
 enum class UnitPhase { Idle, Loading, Ready, Showing };
 
+/// How a load will end, decided when it starts so the draws follow the order of the calls.
+struct LoadOutcome {
+  bool filled = false;
+  ErrorCode error = ErrorCode::Unspecified;
+  double latency = 0;
+};
+
+// A unit and a view keep the answer of their load under way and the ad they hand out, so a load
+// that keeps failing or a banner that keeps refreshing costs no allocation per answer: the
+// scheduled answer only carries a pointer to its map entry (entries stay put until the run ends,
+// which also drops every answer still pending).
 struct Unit {
   UnitPhase phase = UnitPhase::Idle;
   uint64_t loadToken = 0;  // which load an answer belongs to
+  LoadOutcome outcome;
+  AdInfo ad;
 };
 
 struct View {
   AdViewState state;
   uint64_t generation = 0;  // the run's view; a load answer for an older one is dropped
+  LoadOutcome outcome;
+  AdInfo ad;
 };
 
 struct Pending {
@@ -50,6 +67,16 @@ struct Showing {
 };
 
 using UnitKey = std::pair<AdFormat, std::string>;
+// Looks units up by a unit id without copying it into a key.
+struct UnitKeyLess {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    if (a.first != b.first) return a.first < b.first;
+    return std::string_view(a.second) < std::string_view(b.second);
+  }
+};
+using UnitKeyView = std::pair<AdFormat, std::string_view>;
 
 struct NetworkState {
   NetworkSettings settings;
@@ -57,12 +84,13 @@ struct NetworkState {
   bool seeded = false;
   std::string sdkKey;
   InitPhase init = InitPhase::NotStarted;
-  std::map<UnitKey, Unit> units;
-  std::map<UnitKey, View> views;
+  std::map<UnitKey, Unit, UnitKeyLess> units;
+  std::map<UnitKey, View, UnitKeyLess> views;
   std::vector<Pending> pending;
   std::optional<Showing> showing;
   uint64_t nextSeq = 1;
   uint64_t nextToken = 1;
+  uint64_t runs = 0;  // moves on when the run's units and views go (an answer's entry with them)
   Ref<AdNetworkClock> clock;
 
   EventList<const SdkConfiguration&> onInitialized;
@@ -132,13 +160,6 @@ std::string Describe(ErrorCode code) {
   return "Unspecified error";
 }
 
-/// How a load will end, decided when it starts so the draws follow the order of the calls.
-struct LoadOutcome {
-  bool filled = false;
-  ErrorCode error = ErrorCode::Unspecified;
-  double latency = 0;
-};
-
 LoadOutcome DrawLoad(const std::string& adUnitId) {
   const NetworkSettings& cfg = S().settings;
   LoadOutcome out;
@@ -161,16 +182,39 @@ LoadOutcome DrawLoad(const std::string& adUnitId) {
   return out;
 }
 
+double Revenue(AdFormat format) {
+  return IsFullscreen(format) ? S().settings.fullscreenRevenue : S().settings.adViewRevenue;
+}
+
 AdInfo MakeAd(AdFormat format, const std::string& adUnitId, const std::string& placement = "") {
   AdInfo ad;
   ad.adUnitId = adUnitId;
   ad.format = format;
   ad.placement = placement;
-  ad.revenue = IsFullscreen(format) ? S().settings.fullscreenRevenue : S().settings.adViewRevenue;
+  ad.revenue = Revenue(format);
   return ad;
 }
 
 ErrorInfo MakeError(ErrorCode code) { return ErrorInfo{code, Describe(code)}; }
+
+constexpr size_t kErrorCodeCount = static_cast<size_t>(ErrorCode::AdDisplayFailed) + 1;
+
+// Built once: a failed load hands out its error without making its text again.
+const ErrorInfo& SharedError(ErrorCode code) {
+  static const std::array<ErrorInfo, kErrorCodeCount> errors = [] {
+    std::array<ErrorInfo, kErrorCodeCount> all;
+    for (size_t i = 0; i < all.size(); ++i) all[i] = MakeError(static_cast<ErrorCode>(i));
+    return all;
+  }();
+  const auto i = static_cast<size_t>(code);
+  return i < errors.size() ? errors[i] : errors[static_cast<size_t>(ErrorCode::Unspecified)];
+}
+
+template <class Entry>
+Entry* FindUnit(std::map<UnitKey, Entry, UnitKeyLess>& map, AdFormat format, std::string_view adUnitId) {
+  auto it = map.find(UnitKeyView{format, adUnitId});
+  return it == map.end() ? nullptr : &it->second;
+}
 
 void FinishShowing(uint64_t token, bool playedToEnd) {
   NetworkState& s = S();
@@ -188,25 +232,29 @@ void FinishShowing(uint64_t token, bool playedToEnd) {
   ev.onAdHidden.Invoke(id, done.ad);
 }
 
-void StartViewLoad(const UnitKey& key, uint64_t generation) {
-  const LoadOutcome outcome = DrawLoad(key.second);
-  Schedule(outcome.latency, [key, generation, outcome] {
+using ViewEntry = std::pair<const UnitKey, View>;
+
+void StartViewLoad(ViewEntry* entry, uint64_t generation) {
+  entry->second.outcome = DrawLoad(entry->first.second);
+  Schedule(entry->second.outcome.latency, [entry, generation] {
     NetworkState& s = S();
-    auto it = s.views.find(key);
-    if (it == s.views.end() || it->second.generation != generation) return;
-    View& view = it->second;
+    View& view = entry->second;
+    if (view.generation != generation) return;
     const double refresh = s.settings.adViewRefreshInterval;
-    if (refresh > 0) Schedule(refresh, [key, generation] { StartViewLoad(key, generation); });
-    const AdInfo ad = MakeAd(key.first, key.second);
+    if (refresh > 0) Schedule(refresh, [entry, generation] { StartViewLoad(entry, generation); });
+    const UnitKey& key = entry->first;
     AdViewEvents& ev = AdNetwork::ViewEvents(key.first);
-    if (outcome.filled) {
+    if (view.outcome.filled) {
       view.state.hasAd = true;
+      view.ad.revenue = Revenue(key.first);  // the settings may have changed since the view was made
       const bool visible = view.state.visible;
-      ev.onAdLoaded.Invoke(key.second, ad);
-      if (visible) ev.onAdRevenuePaid.Invoke(key.second, ad);
+      const uint64_t run = s.runs;
+      ev.onAdLoaded.Invoke(key.second, view.ad);
+      // A listener that ended the run took this entry with it.
+      if (visible && S().runs == run) ev.onAdRevenuePaid.Invoke(key.second, view.ad);
     } else {
       // A refresh that fails leaves the ad already on the view in place.
-      ev.onAdLoadFailed.Invoke(key.second, MakeError(outcome.error));
+      ev.onAdLoadFailed.Invoke(key.second, SharedError(view.outcome.error));
     }
   });
 }
@@ -250,7 +298,9 @@ NetworkSettings& AdNetwork::Settings() { return S().settings; }
 void AdNetwork::Reset(NetworkSettings settings) {
   NetworkState& s = S();
   const Ref<AdNetworkClock> clock = s.clock;  // a clock of the current World keeps running
+  const uint64_t runs = s.runs;
   s = NetworkState{};
+  s.runs = runs + 1;
   s.settings = std::move(settings);
   s.clock = clock;
 }
@@ -260,6 +310,7 @@ void AdNetwork::Reset() { Reset(NetworkSettings()); }
 void AdNetwork::EndRun() {
   NetworkState& s = S();
   s.init = InitPhase::NotStarted;
+  ++s.runs;
   s.units.clear();
   s.views.clear();
   s.pending.clear();
@@ -310,29 +361,38 @@ AdViewEvents& AdNetwork::ViewEvents(AdFormat format) {
   return S().adViews[format == AdFormat::Banner ? 0 : 1];
 }
 
-void AdNetwork::Load(AdFormat format, const std::string& adUnitId) {
+void AdNetwork::Load(AdFormat format, std::string_view adUnitId) {
   RequireFullscreen(format);
-  Unit& unit = S().units[{format, adUnitId}];
+  auto& units = S().units;
+  auto it = units.find(UnitKeyView{format, adUnitId});
+  if (it == units.end()) {
+    it = units.emplace(UnitKey{format, std::string(adUnitId)}, Unit{}).first;
+    it->second.ad = MakeAd(format, it->first.second);
+  }
+  std::pair<const UnitKey, Unit>* entry = &*it;
+  Unit& unit = entry->second;
   if (unit.phase != UnitPhase::Idle) return;
   unit.phase = UnitPhase::Loading;
   const uint64_t token = S().nextToken++;
   unit.loadToken = token;
-  const LoadOutcome outcome = DrawLoad(adUnitId);
-  Schedule(outcome.latency, [format, adUnitId, token, outcome] {
-    auto it = S().units.find({format, adUnitId});
-    if (it == S().units.end() || it->second.loadToken != token || it->second.phase != UnitPhase::Loading) return;
-    it->second.phase = outcome.filled ? UnitPhase::Ready : UnitPhase::Idle;
-    FullscreenEvents& ev = Events(format);
-    if (outcome.filled) ev.onAdLoaded.Invoke(adUnitId, MakeAd(format, adUnitId));
-    else ev.onAdLoadFailed.Invoke(adUnitId, MakeError(outcome.error));
+  unit.outcome = DrawLoad(entry->first.second);
+  Schedule(unit.outcome.latency, [entry, token] {
+    Unit& u = entry->second;
+    if (u.loadToken != token || u.phase != UnitPhase::Loading) return;
+    u.phase = u.outcome.filled ? UnitPhase::Ready : UnitPhase::Idle;
+    const UnitKey& key = entry->first;
+    FullscreenEvents& ev = Events(key.first);
+    u.ad.revenue = Revenue(key.first);  // the settings may have changed since the first load
+    if (u.outcome.filled) ev.onAdLoaded.Invoke(key.second, u.ad);
+    else ev.onAdLoadFailed.Invoke(key.second, SharedError(u.outcome.error));
   });
 }
 
 bool AdNetwork::IsReady(AdFormat format, const std::string& adUnitId) {
   RequireFullscreen(format);
   if (!IsInitialized()) return false;
-  auto it = S().units.find({format, adUnitId});
-  return it != S().units.end() && it->second.phase == UnitPhase::Ready;
+  const Unit* unit = FindUnit(S().units, format, adUnitId);
+  return unit && unit->phase == UnitPhase::Ready;
 }
 
 void AdNetwork::Show(AdFormat format, const std::string& adUnitId, const std::string& placement) {
@@ -371,19 +431,20 @@ void AdNetwork::CreateAdView(AdFormat format, const std::string& adUnitId, AdVie
     it->second.state.position = position;
     return;
   }
-  View& view = s.views[key];
+  ViewEntry* entry = &*s.views.emplace(key, View{}).first;
+  View& view = entry->second;
   view.state.format = format;
   view.state.adUnitId = adUnitId;
   view.state.position = position;
   view.generation = s.nextToken++;
-  StartViewLoad(key, view.generation);
+  view.ad = MakeAd(format, adUnitId);
+  StartViewLoad(entry, view.generation);
 }
 
 namespace {
 View* FindView(AdFormat format, const std::string& adUnitId) {
   RequireView(format);
-  auto it = S().views.find({format, adUnitId});
-  return it == S().views.end() ? nullptr : &it->second;
+  return FindUnit(S().views, format, adUnitId);
 }
 }  // namespace
 

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/EventList.h"
@@ -177,7 +178,7 @@ class AdNetwork {
   // Full-screen formats (Interstitial, Rewarded, RewardedInterstitial).
   static FullscreenEvents& Events(AdFormat format);
   /// Loads an ad for the unit. Ignored while that unit is loading, holds a ready ad, or shows one.
-  static void Load(AdFormat format, const std::string& adUnitId);
+  static void Load(AdFormat format, std::string_view adUnitId);
   static bool IsReady(AdFormat format, const std::string& adUnitId);
   static void Show(AdFormat format, const std::string& adUnitId, const std::string& placement = "");
 

@@ -53,11 +53,10 @@ std::string EncryptSaveText(std::string_view plaintext, std::string_view passphr
   return EncryptSaveText(plaintext, passphrase, salt, iv);
 }
 
-std::string EncryptSaveText(std::string_view plaintext, std::string_view passphrase,
-                            std::span<const std::uint8_t, kSaveSaltBytes> salt,
-                            std::span<const std::uint8_t, kSaveIvBytes> iv) {
-  SaveKey key = DeriveSaveKey(passphrase, salt);
-  KeyWiper wiper{key};
+namespace {
+std::string EncryptWithKey(std::string_view plaintext, const SaveKey& key,
+                           std::span<const std::uint8_t, kSaveSaltBytes> salt,
+                           std::span<const std::uint8_t, kSaveIvBytes> iv) {
   const Rijndael256 cipher(key);
   const std::vector<std::uint8_t> ciphertext = EncryptCbcPkcs7(cipher, iv, Bytes(plaintext));
 
@@ -67,6 +66,28 @@ std::string EncryptSaveText(std::string_view plaintext, std::string_view passphr
   line.insert(line.end(), iv.begin(), iv.end());
   line.insert(line.end(), ciphertext.begin(), ciphertext.end());
   return Base64Encode(line);
+}
+}  // namespace
+
+std::string EncryptSaveText(std::string_view plaintext, std::string_view passphrase,
+                            std::span<const std::uint8_t, kSaveSaltBytes> salt,
+                            std::span<const std::uint8_t, kSaveIvBytes> iv) {
+  SaveKey key = DeriveSaveKey(passphrase, salt);
+  KeyWiper wiper{key};
+  return EncryptWithKey(plaintext, key, salt, iv);
+}
+
+SaveSealer::SaveSealer(std::string_view passphrase) {
+  FillSecureRandom(salt_);
+  key_ = DeriveSaveKey(passphrase, salt_);
+}
+
+SaveSealer::~SaveSealer() { SecureWipe(key_.data(), key_.size()); }
+
+std::string SaveSealer::Seal(std::string_view plaintext) const {
+  SaveIv iv{};
+  FillSecureRandom(iv);
+  return EncryptWithKey(plaintext, key_, salt_, iv);
 }
 
 SaveDecryptResult DecryptSaveText(std::string_view base64, std::string_view passphrase) {

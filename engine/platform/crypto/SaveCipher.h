@@ -3,7 +3,7 @@
 // The save file's text codec: a record's text in, one Base64 line out, and back.
 //
 // Line layout, after Base64 decoding:
-//   bytes  0..31  salt (fresh random bytes for every save)
+//   bytes  0..31  salt (random bytes; one writer may keep one for a session, see SaveSealer)
 //   bytes 32..63  IV   (fresh random bytes for every save)
 //   bytes 64..    ciphertext: Rijndael256-CBC with PKCS7 padding, a whole number of 32-byte blocks
 // The cipher key is PBKDF2-HMAC-SHA1(pass phrase as UTF-8, salt, 1000 iterations), 32 bytes.
@@ -67,6 +67,22 @@ std::string EncryptSaveText(std::string_view plaintext, std::string_view passphr
 std::string EncryptSaveText(std::string_view plaintext, std::string_view passphrase,
                             std::span<const std::uint8_t, kSaveSaltBytes> salt,
                             std::span<const std::uint8_t, kSaveIvBytes> iv);
+
+// Seals save lines under one salt drawn when it is made and the key derived from it once, for a
+// writer that saves often: every line still gets a fresh IV, so two saves of the same record
+// differ, and each line reads back with DecryptSaveText like any other.
+class SaveSealer {
+ public:
+  explicit SaveSealer(std::string_view passphrase);
+  ~SaveSealer();
+  SaveSealer(const SaveSealer&) = delete;
+  SaveSealer& operator=(const SaveSealer&) = delete;
+  std::string Seal(std::string_view plaintext) const;
+
+ private:
+  SaveSalt salt_{};
+  SaveKey key_{};
+};
 
 // Reads a save line back. Never throws on bad input and never reads outside it; see
 // SaveDecryptStatus for the failures. The returned text is the raw plaintext bytes; they are

@@ -120,6 +120,18 @@ TEST_F(AudioSourceTest, HistoryRecordsVolumeMuteAndPitch) {
   EXPECT_TRUE(source->IsPlaying());
 }
 
+TEST_F(AudioSourceTest, HistoryKeepsTheLatestSoundsWithinItsLimit) {
+  // A session of hours would otherwise keep every sound it ever played.
+  NullAudioBackend* backend = NullAudioBackend::Installed();
+  ASSERT_NE(backend, nullptr);
+  const size_t played = NullAudioBackend::kHistoryLimit * 3 + 7;
+  for (size_t i = 0; i < played; ++i) source->PlayOneShot(i + 1 == played ? half : tick);
+  ASSERT_LE(backend->History().size(), NullAudioBackend::kHistoryLimit);
+  EXPECT_GE(backend->History().size(), NullAudioBackend::kHistoryLimit / 2);
+  EXPECT_EQ(backend->History().back().clip, "half");
+  EXPECT_LE(backend->History().capacity(), NullAudioBackend::kHistoryLimit);
+}
+
 TEST_F(AudioSourceTest, FollowsItsObjectsLifecycle) {
   source->SetClip(half);
   source->SetLoop(true);

@@ -64,6 +64,23 @@ TEST(SaveCipherTest, FreshSaltAndIvEachTimeAndRoundTrip) {
   EXPECT_EQ(DecryptSaveText(EncryptSaveText("", "p"), "p").text, "");
 }
 
+TEST(SaveCipherTest, SealerLinesDifferByIvAndReadBackLikeAnyOther) {
+  const std::string record = R"({"nCoins":5,"skins":["Boy"]})";
+  const SaveSealer sealer("Ruto5907");
+  const std::string a = sealer.Seal(record);
+  const std::string b = sealer.Seal(record);
+  EXPECT_NE(a, b);
+  const auto bytesA = *Base64Decode(a);
+  const auto bytesB = *Base64Decode(b);
+  EXPECT_FALSE(std::equal(bytesA.begin() + 32, bytesA.begin() + 64, bytesB.begin() + 32));
+  for (const auto& line : {a, b}) {
+    const SaveDecryptResult result = DecryptSaveText(line, "Ruto5907");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result.text, record);
+  }
+  EXPECT_FALSE(DecryptSaveText(a, "other") && DecryptSaveText(a, "other").text == record);
+}
+
 TEST(SaveCipherTest, ReportsEachKindOfFailure) {
   const auto& v = Vectors().at("save").at(0);
   const std::string passphrase = v.at("passphrase");
