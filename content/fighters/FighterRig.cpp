@@ -115,7 +115,7 @@ AnimationClip IdleClip() {
   return clip;
 }
 
-// A hop: crouch, up over what stands in the way, land. The box is off while airborne.
+// A hop: crouch, up over what stands in the way, land. On a jump pad the box is off while airborne.
 AnimationClip JumpClip(float length, bool running) {
   AnimationClip clip = running ? RunClip(length, 0.05f) : AnimationClip{};
   clip.length = length;
@@ -131,8 +131,13 @@ AnimationClip JumpClip(float length, bool running) {
       }
     }
   });
-  clip.Event(length * 0.2f, "OffBox");
-  clip.Event(length * 0.9f, "OnBox");
+  // Only the jump pad's hop clears what it jumps over. The hopping run loops for the whole run,
+  // and a box off for most of every stride would let members slip past walls, gates and the slow
+  // pads (a squad left in the fast state never stops at the goal).
+  if (!running) {
+    clip.Event(length * 0.2f, "OffBox");
+    clip.Event(length * 0.9f, "OnBox");
+  }
   return clip;
 }
 

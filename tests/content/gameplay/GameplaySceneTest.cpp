@@ -269,4 +269,34 @@ TEST(FighterRig, TheControllerAnswersEveryTriggerTheRulesFire) {
   EXPECT_EQ(animator->GetCurrentStateName(), "Run");
 }
 
+TEST(FighterRig, OnlyTheJumpPadsHopTurnsTheBoxOff) {
+  content::RegisterAll();
+  Runtime world;
+  GameObject* go = Templates::Instantiate("Recruit", Json{{"level", 4}});
+  world.Frame(1.0 / 60);
+  auto* animator = go->GetComponentInChildren<Animator>();
+  auto* member = go->GetComponentInChildren<Char2048>(true);
+  ASSERT_TRUE(animator && member);
+  auto* box = member->gameObject()->GetComponent<BoxCollider>();
+  ASSERT_NE(box, nullptr);
+  box->enabled = true;
+  // The second theme's members run with this hop for the whole run: their box must stay on, or
+  // they slip past walls, gates and the slow pads.
+  animator->SetTrigger("Run2");
+  bool off = false;
+  for (int i = 0; i < 180; ++i) {
+    world.Frame(1.0 / 60);
+    off = off || !box->enabled;
+  }
+  EXPECT_FALSE(off);
+  animator->SetTrigger("Jump");
+  for (int i = 0; i < 30; ++i) {
+    world.Frame(1.0 / 60);
+    off = off || !box->enabled;
+  }
+  EXPECT_TRUE(off) << "airborne over a jump pad";
+  for (int i = 0; i < 60; ++i) world.Frame(1.0 / 60);
+  EXPECT_TRUE(box->enabled) << "landed";
+}
+
 }  // namespace
