@@ -147,7 +147,9 @@ void RegisterLine(const char* name, const char* tag, const Color& banner) {
   Templates::Register(
       name,
       [name, tag, banner](const Json& p, Transform* parent) {
-        const float width = NumberField(p, "width", 7.0f);
+        // Across the whole deck by default: a member running wide of a narrower line would never
+        // reach the goal and the run would go on past it for ever.
+        const float width = NumberField(p, "width", 12.0f);
         GameObject* go = Piece(name, tag, parent);
         std::vector<Mesh::Part> squares;
         const int n = static_cast<int>(width / 0.5f);
