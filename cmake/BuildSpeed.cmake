@@ -31,3 +31,29 @@ function(kelvana_precompile_test_headers target)
       [["engine/render/MeshRenderer.h"]] [["game/level/Gameplay.h"]])
   endif()
 endfunction()
+
+# Unity builds of the code layers: at -O0 with sanitizers most of a layer's time goes into
+# emitting the same inline functions from the headers once per file; batches of eight files emit
+# them once per batch. Off by default: a new file whose file-local names clash with another's
+# breaks the batch it lands in, and such a file goes into the list below. The listed files
+# define file-local names that another file in their layer defines too.
+option(KELVANA_UNITY "Compile the code layers in batches of files" OFF)
+set(KELVANA_UNITY_SKIP
+  app/sim/BoardPlayer.cpp
+  content/gameplay/GameplayScene.cpp content/level/LevelPieces.cpp
+  content/physicsshowcase/PhysicsShowcase.cpp content/tweendemo/TweenDemoContent.cpp
+  engine/core/Templates.cpp engine/nav/NavMeshAgent.cpp engine/nav/NavMeshSurface.cpp
+  engine/render/Mesh.cpp engine/render/ParticleSystem.cpp engine/render/Texture.cpp
+  content/track/IdleFighterTemplate.cpp game/level/Level.cpp game/runner/ChildController.cpp
+  game/screens/HomeUI.cpp game/shell/SceneShield.cpp)
+
+function(kelvana_unity target)
+  if(NOT KELVANA_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  foreach(src ${KELVANA_UNITY_SKIP})
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/${src} TARGET_DIRECTORY ${target}
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
