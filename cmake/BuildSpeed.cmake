@@ -36,13 +36,14 @@ endfunction()
 # emitting the same inline functions from the headers once per file; batches of eight files emit
 # them once per batch. Off by default: a new file whose file-local names clash with another's
 # breaks the batch it lands in, and such a file goes into the list below. The listed files
-# define file-local names that another file in their layer defines too.
+# define file-local names that another file in their layer defines too, or (the key derivation)
+# a function a fuzz target replaces, which a batch would drag in beside it.
 option(KELVANA_UNITY "Compile the code layers in batches of files" OFF)
 set(KELVANA_UNITY_SKIP
   app/sim/BoardPlayer.cpp
   content/gameplay/GameplayScene.cpp content/level/LevelPieces.cpp
   content/physicsshowcase/PhysicsShowcase.cpp content/tweendemo/TweenDemoContent.cpp
-  engine/core/Templates.cpp engine/nav/NavMeshAgent.cpp engine/nav/NavMeshSurface.cpp
+  engine/platform/crypto/KeyDerivation.cpp engine/core/Templates.cpp engine/nav/NavMeshAgent.cpp engine/nav/NavMeshSurface.cpp
   engine/render/Mesh.cpp engine/render/ParticleSystem.cpp engine/render/Texture.cpp
   content/track/IdleFighterTemplate.cpp game/level/Level.cpp game/runner/ChildController.cpp
   game/screens/HomeUI.cpp game/shell/SceneShield.cpp)
