@@ -3,7 +3,7 @@
 PACKAGES := build-essential cmake pkg-config \
   libsdl2-dev libsdl2-mixer-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 \
   libglm-dev nlohmann-json3-dev libssl-dev libcli11-dev libstb-dev \
-  libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev libbullet-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev libbullet-dev fonts-dejavu-core lld
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_DIR ?= build
