@@ -41,8 +41,10 @@ build: deps
 play: build
 	$(BUILD_DIR)/kelvana play $(PLAY_ARGS)
 
+# The test build compiles the code layers in batches of files, which halves their build on a small
+# machine; `make build` and the browser build still compile file by file, so both forms stay checked.
 test: deps
-	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DKELVANA_SANITIZE=ON -DKELVANA_TESTS=ON -DKELVANA_BENCH=OFF
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DKELVANA_SANITIZE=ON -DKELVANA_TESTS=ON -DKELVANA_BENCH=OFF -DKELVANA_UNITY=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 	$(MAKE) web-test
