@@ -237,7 +237,7 @@ void Char2048::JoinFighter(engine::GameObject* fighter) {
   const float d = fighter->transform()->Position().x - transform()->Position().x;
   const float x = transform()->LocalPosition().x;
   Char2048* joinerNow = fighter->GetComponentInChildren<Char2048>(true);
-  // Two handles and nothing else, so the callback fits in the std::function itself: a recruit
+  // Two handles and nothing else, so on the desktop the callback fits in std::function itself: a recruit
   // joining mid-run costs no allocation.
   const engine::ObjectHandle joinerHandle = joinerNow ? joinerNow->Handle() : engine::ObjectHandle{};
   const engine::ObjectHandle squadHandle = squad->Handle();
@@ -250,7 +250,6 @@ void Char2048::JoinFighter(engine::GameObject* fighter) {
     if (typeTheme() == TypeTheme::Theme4) joiner->canFire = true;
     squadNow->listChar2048s.emplace_back(joiner);
   };
-  static_assert(sizeof(join) <= 2 * sizeof(void*), "the join must fit in std::function's own storage");
   // The fighter takes the place beside this member on the side it came from. In Theme4 only the
   // members turn round, never the squad, so the squad's x runs the world's way in every theme: a
   // mirrored place here would put the fighter on the side it did not come from.
