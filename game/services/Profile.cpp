@@ -101,6 +101,18 @@ void Profile::Load() {
     RequestSave();
   }
   if (Repair(*_data)) RequestSave();
+  PrepareSealer();
+}
+
+void Profile::PrepareSealer() {
+  // The key derivation is the costly part of a save: done while the profile loads, it keeps the
+  // first save (in the frame after a fresh record is made) from stalling that frame.
+  if (_keepOffDisk || _sealer) return;
+  try {
+    _sealer = engine::crypto::SaveSealer::Shared(Passphase);
+  } catch (const std::exception&) {
+    // The random source failed: the first save tries again and reports it.
+  }
 }
 
 void Profile::Save() {
@@ -113,11 +125,11 @@ void Profile::Save() {
 }
 
 bool Profile::WriteWithRunKey(std::string* error) {
-  // The key derivation is the costly part of a save and the profile saves after every change:
-  // one salt and key serve the whole run, while each line still gets a fresh IV.
+  // The profile saves after every change: one salt and key serve the whole process, while each
+  // line still gets a fresh IV.
   std::string line;
   try {
-    if (!_sealer) _sealer.emplace(Passphase);
+    if (!_sealer) _sealer = engine::crypto::SaveSealer::Shared(Passphase);
     line = _sealer->Seal(_data->ToJson());
   } catch (const std::exception& e) {
     if (error) *error = std::string("cannot encrypt the record: ") + e.what();

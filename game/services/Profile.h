@@ -143,12 +143,13 @@ class Profile : public Singleton<Profile> {
   void Load();
   void Save();
   void RequestSave() { _modifed = true; }
+  void PrepareSealer();
   bool WriteWithRunKey(std::string* error);
 
   std::optional<UserData> _data;
   bool _vip = false;
   bool _modifed = false;
-  std::optional<engine::crypto::SaveSealer> _sealer;  // made at the first save of the run
+  std::shared_ptr<const engine::crypto::SaveSealer> _sealer;  // the process's, taken when the record loads
   bool _keepOffDisk = false;  // the unreadable save file could not be moved aside
 };
 

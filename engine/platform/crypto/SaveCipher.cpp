@@ -3,6 +3,8 @@
 #include "engine/platform/crypto/SecureWipe.h"
 
 #include <algorithm>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/crypto/Base64.h"
@@ -83,6 +85,17 @@ SaveSealer::SaveSealer(std::string_view passphrase) {
 }
 
 SaveSealer::~SaveSealer() { SecureWipe(key_.data(), key_.size()); }
+
+std::shared_ptr<const SaveSealer> SaveSealer::Shared(std::string_view passphrase) {
+  static std::mutex mutex;
+  static std::vector<std::pair<std::string, std::shared_ptr<const SaveSealer>>> sealers;
+  const std::lock_guard<std::mutex> lock(mutex);
+  for (const auto& [phrase, sealer] : sealers)
+    if (phrase == passphrase) return sealer;
+  auto sealer = std::make_shared<const SaveSealer>(passphrase);
+  sealers.emplace_back(std::string(passphrase), sealer);
+  return sealer;
+}
 
 std::string SaveSealer::Seal(std::string_view plaintext) const {
   SaveIv iv{};

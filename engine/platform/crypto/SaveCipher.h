@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -74,6 +75,11 @@ std::string EncryptSaveText(std::string_view plaintext, std::string_view passphr
 class SaveSealer {
  public:
   explicit SaveSealer(std::string_view passphrase);
+  // The sealer every writer of this process shares for `passphrase`, made at the first call
+  // (one key derivation per pass phrase per process, not one per run: a headless campaign plays
+  // hundreds of runs). Safe to call from several threads. Throws CryptoError like the
+  // constructor, and then the next call tries again.
+  static std::shared_ptr<const SaveSealer> Shared(std::string_view passphrase);
   ~SaveSealer();
   SaveSealer(const SaveSealer&) = delete;
   SaveSealer& operator=(const SaveSealer&) = delete;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "engine/platform/crypto/Base64.h"
 #include "engine/platform/crypto/CryptoTestVectors.h"
@@ -79,6 +80,18 @@ TEST(SaveCipherTest, SealerLinesDifferByIvAndReadBackLikeAnyOther) {
     EXPECT_EQ(result.text, record);
   }
   EXPECT_FALSE(DecryptSaveText(a, "other") && DecryptSaveText(a, "other").text == record);
+}
+
+TEST(SaveCipherTest, TheSharedSealerIsOnePerPassPhraseAcrossThreads) {
+  std::shared_ptr<const SaveSealer> fromThreads[4];
+  std::vector<std::thread> threads;
+  for (auto& slot : fromThreads) threads.emplace_back([&slot] { slot = SaveSealer::Shared("Ruto5907"); });
+  for (auto& t : threads) t.join();
+  for (const auto& sealer : fromThreads) EXPECT_EQ(sealer, fromThreads[0]);
+  const auto other = SaveSealer::Shared("another phrase");
+  EXPECT_NE(other, fromThreads[0]);
+  EXPECT_EQ(DecryptSaveText(other->Seal("{}"), "another phrase").text, "{}");
+  EXPECT_EQ(DecryptSaveText(fromThreads[0]->Seal("{}"), "Ruto5907").text, "{}");
 }
 
 TEST(SaveCipherTest, ReportsEachKindOfFailure) {
