@@ -1,8 +1,11 @@
 #include "game/finish/TutorialInit.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tweens.h"
 #include "game/finish/CharFinish1.h"
+#include "game/finish/MergeChild.h"
 
 void HandTut::Animation() {
   if (!hand) return;
@@ -27,6 +30,14 @@ void TutorialArrow::Deactive() {
 
 void TutorialInit::Start() {
   if (charFinish1) charFinish1->Init(2, 1, 1.0f, slotFinish3.Get(), mergeChild.Get());
+  // Listed like every other shooter of the board, the tutorial shooter fights, is a target and is
+  // saved when the fight starts; unlisted, the shooter of the first merge was gone at the next
+  // level, and a board down to it alone counted as lost.
+  if (charFinish1 && mergeChild) {
+    auto& list = mergeChild->listCharFinish;
+    const bool listed = std::any_of(list.begin(), list.end(), [this](const auto& u) { return u.Get() == charFinish1.Get(); });
+    if (!listed) list.emplace_back(charFinish1.Get());
+  }
   arrow = gameObject()->GetComponentInChildren<TutorialArrow>();
   currentLv = charFinish1 ? charFinish1->currentLevel : 0;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "game/finish/CharFinish1.h"
 #include "game/finish/FinishController.h"
@@ -60,7 +62,7 @@ TEST_F(FinishTutorialTest, OnTheFirstLevelTheHintsGoOnceASquadShooterIsDraggedOn
   CharFinish1* two = nullptr;
   CharFinish1* four = nullptr;
   for (const auto& u : board->listCharFinish) {
-    if (u && u->currentLevel == 2 && !two) two = u.Get();
+    if (u && u.Get() != pupil && u->currentLevel == 2 && !two) two = u.Get();
     if (u && u->currentLevel == 4 && !four) four = u.Get();
   }
   ASSERT_NE(two, nullptr) << "the level's squad brings a level-2 shooter";
@@ -80,6 +82,16 @@ TEST_F(FinishTutorialTest, OnTheFirstLevelTheHintsGoOnceASquadShooterIsDraggedOn
   EXPECT_FALSE(tut->arrow->gameObject()->ActiveSelf());
   EXPECT_FALSE(tut->handTut->gameObject()->ActiveSelf());
   EXPECT_TRUE(pupil->gameObject()->ActiveInHierarchy()) << "the merged shooter stays on the board";
+
+  // It is one of the board's shooters: saved with the board when the fight starts.
+  EXPECT_EQ(std::count_if(board->listCharFinish.begin(), board->listCharFinish.end(),
+                          [pupil](const auto& u) { return u.Get() == pupil; }), 1);
+  Kelvana::Profile::SaveShotFinish(board->listCharFinish);
+  const auto saved = Kelvana::Profile::ListSaveShotData();
+  ASSERT_TRUE(saved);
+  EXPECT_TRUE(std::any_of(saved->begin(), saved->end(), [&](const Kelvana::SaveShotFinishData& d) {
+    return d.currentLevel == 4 && d.indexSlot == pupil->slotFinish3->index;
+  })) << "the tutorial's merged shooter is saved on its slot";
 }
 
 TEST_F(FinishTutorialTest, LaterLevelsHaveNoTutorial) {
