@@ -43,8 +43,10 @@ play: build
 
 # The test build compiles the code layers in batches of files, which halves their build on a small
 # machine; `make build` and the browser build still compile file by file, so both forms stay checked.
+# Line tables are all the sanitizers' reports need; full debug info would double the build's
+# output and its link time (configure another folder with -g to debug a test in gdb).
 test: deps
-	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DKELVANA_SANITIZE=ON -DKELVANA_TESTS=ON -DKELVANA_BENCH=OFF -DKELVANA_UNITY=ON
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKELVANA_SANITIZE=ON -DKELVANA_TESTS=ON -DKELVANA_BENCH=OFF -DKELVANA_UNITY=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 	$(MAKE) web-test
