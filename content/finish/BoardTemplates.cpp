@@ -205,7 +205,7 @@ void UnitVolume(GameObject* go) {
 
 void RegisterShooter() {
   Templates::Register(
-      "BoardShooter",
+      kBoardShooterTemplate,
       [](const Json& p, Transform* parent) {
         const int level = IntField(p, "level", 2);
         GameObject* go = Body("CharFinish1", "2048", parent);
@@ -225,7 +225,7 @@ void RegisterShooter() {
 
 void RegisterMelee() {
   Templates::Register(
-      "BoardMelee",
+      kBoardMeleeTemplate,
       [](const Json& p, Transform* parent) {
         const int level = IntField(p, "level", 3);
         GameObject* go = Body("TeammateFinish", "Teammate", parent);

@@ -11,6 +11,12 @@
 
 namespace content {
 
+/// The board units' template names. The squad (at the goal, and the shop) and the board (saved
+/// and preset units) both build units by them; a board whose names drifted from the templates'
+/// could not rebuild its saved units.
+inline constexpr const char* kBoardShooterTemplate = "BoardShooter";
+inline constexpr const char* kBoardMeleeTemplate = "BoardMelee";
+
 /// The name the board fighters' animator controller is registered under.
 inline constexpr const char* kBoardFighterController = "BoardFighter";
 

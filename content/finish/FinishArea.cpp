@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/finish/BoardFingerGate.h"
+#include "content/finish/BoardTemplates.h"
 #include "content/finish/FinishTutorial.h"
 #include "content/level/PieceLook.h"
 #include "engine/core/GameObject.h"
@@ -100,8 +101,8 @@ GameObject* BuildFinish(Transform* parent) {
 
   auto* board = go->AddComponent<MergeChild>();
   // The units a saved board is rebuilt from: the same ones the shop sells.
-  board->prefabCharFinish1 = "BoardShooter";
-  board->prefabMeleeFinish1 = "BoardMelee";
+  board->prefabCharFinish1 = kBoardShooterTemplate;
+  board->prefabMeleeFinish1 = kBoardMeleeTemplate;
   // The board's edges: a unit let go past them goes back where it was picked up.
   board->bounderXMin = Marker("bounderXMin", go->transform(), {-0.5f * boardSize.x, 0, boardZ});
   board->bounderXMax = Marker("bounderXMax", go->transform(), {0.5f * boardSize.x, 0, boardZ});

@@ -1,5 +1,6 @@
 #include "content/finish/FinishTutorial.h"
 
+#include "content/finish/BoardTemplates.h"
 #include "content/level/PieceLook.h"
 #include "content/screens/ScreenWidgets.h"
 #include "engine/core/GameObject.h"
@@ -63,7 +64,7 @@ GameObject* AddFinishTutorial(Transform* finish, MergeChild* board, SlotFinish3*
   auto* tutorial = root->AddComponent<TutorialInit>();
   // In the finish's own space: the level moves the finish into place after building it.
   const Vector3 at = finish->InverseTransformPoint(slot->transform()->Position());
-  GameObject* shooterGo = Templates::Instantiate("BoardShooter", Json{{"level", 2}}, root->transform());
+  GameObject* shooterGo = Templates::Instantiate(kBoardShooterTemplate, Json{{"level", 2}}, root->transform());
   shooterGo->transform()->SetLocalPosition(at + Vector3(0, 0.04f, 0));
   slot->SetBusy();
   tutorial->charFinish1 = shooterGo->GetComponent<CharFinish1>();

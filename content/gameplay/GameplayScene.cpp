@@ -5,6 +5,7 @@
 #include "content/bullets/BulletTemplate.h"
 #include "content/effects/Effects.h"
 #include "content/fighters/FighterTemplates.h"
+#include "content/finish/BoardTemplates.h"
 #include "content/finish/FinishArea.h"
 #include "content/gameplay/DragStartRelay.h"
 #include "content/gameplay/RunLevels.h"
@@ -81,8 +82,8 @@ PlayerController* BuildRunner(Transform* parent) {
   GameObject* squadGo = GameObject::Create("ChildController", go->transform());
   auto* squad = squadGo->AddComponent<ChildController>();
   squad->prefabChar = "Fighter";
-  squad->prefabCharFinish1 = "BoardShooter";
-  squad->prefabMeleeFinish1 = "BoardMelee";
+  squad->prefabCharFinish1 = kBoardShooterTemplate;
+  squad->prefabMeleeFinish1 = kBoardMeleeTemplate;
   Transform* lookAt = GameObject::Create("CamLookAt", squadGo->transform())->transform();
   lookAt->SetLocalPosition({0, 0, 1.5f});
   squad->camLookAt = lookAt;
