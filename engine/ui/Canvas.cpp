@@ -16,16 +16,34 @@ namespace engine {
 void Canvas::Awake() { EventSystem::Current().InstallRaycaster("ui", std::make_unique<UIRaycaster>()); }
 
 namespace {
-// The enabled canvases of the run.
+// The enabled canvases of the run, and where its layout passes are.
 struct ActiveCanvasList {
   std::vector<Canvas*> items;
+  /// Layout passes run so far.
+  uint64_t pass = 0;
+  /// RectTransform::MadeInRun() at the last pass.
+  uint64_t rectsMade = 0;
 };
-std::vector<Canvas*>& Active() { return RunLocal<ActiveCanvasList>().items; }
+ActiveCanvasList& Canvases() { return RunLocal<ActiveCanvasList>(); }
+std::vector<Canvas*>& Active() { return Canvases().items; }
 }  // namespace
 
 void Canvas::SyncLayouts() {
-  for (Canvas* c : Active())
-    if (c->IsRootCanvas()) RectTransform::SyncTree(c->transform());
+  ActiveCanvasList& run = Canvases();
+  const uint64_t made = RectTransform::MadeInRun();
+  const bool newRects = made != run.rectsMade;
+  run.rectsMade = made;
+  const uint64_t pass = ++run.pass;
+  for (Canvas* c : run.items)
+    if (c->IsRootCanvas()) c->SyncLayout(pass, newRects);
+}
+
+void Canvas::SyncLayout(uint64_t pass, bool everything) {
+  const Vector2 size = CanvasSize();
+  const bool all = everything || laidOutPass_ + 1 != pass || size != laidOutSize_;
+  laidOutSize_ = size;
+  laidOutPass_ = pass;
+  RectTransform::SyncTree(transform(), all ? RectTransform::Walk::All : RectTransform::Walk::Shown);
 }
 
 void Canvas::OnEnable() { Active().push_back(this); }
@@ -49,8 +67,16 @@ bool Canvas::IsRootCanvas() const {
 }
 
 CanvasFit Canvas::Fit() const {
-  const Vector2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
-  return FitCanvas(screen, referenceResolution, matchWidthOrHeight, letterboxWideScreens);
+  const FitInputs in{{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())},
+                     referenceResolution,
+                     matchWidthOrHeight,
+                     letterboxWideScreens};
+  if (!fitKnown_ || !(in == fitInputs_)) {
+    fit_ = FitCanvas(in.screen, in.reference, in.match, in.letterbox);
+    fitInputs_ = in;
+    fitKnown_ = true;
+  }
+  return fit_;
 }
 
 float Canvas::ScaleFactor() const { return Fit().scale; }

@@ -4,6 +4,7 @@
 // except on a window wider than the reference shape, where it letterboxes (see CanvasScaler.h).
 // A disabled canvas draws nothing and takes no pointer input while its object stays active.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -28,7 +29,9 @@ class Canvas : public Behaviour {
   /// Canvases that are enabled and active in the hierarchy, in the order they became so. Kept up
   /// to date by the lifecycle, so the UI passes never search every object for canvases.
   static const std::vector<Canvas*>& ActiveCanvases();
-  /// Lays out every root canvas of the run (the frame calls it before input and before drawing).
+  /// Lays out every root canvas of the run: the frame calls it before input and before drawing,
+  /// the UI raycaster before it hit-tests. Walks what is shown; everything after a rect
+  /// transform was made, and a canvas that changed size or missed the last layout.
   static void SyncLayouts();
   /// The active root canvases in drawing order (sorting order; ties in activation order).
   static void RootCanvasesInDrawOrder(std::vector<Canvas*>& out);
@@ -46,6 +49,28 @@ class Canvas : public Behaviour {
   /// Screen pixel of a point given in the canvas root's local space.
   Vector2 CanvasToScreen(const Vector2& p) const;
   Vector2 ScreenToCanvas(const Vector2& screen) const;
+
+ private:
+  /// Lays out this root canvas in layout pass `pass`; `everything` walks hidden elements too.
+  void SyncLayout(uint64_t pass, bool everything);
+
+  // The canvas size and the pass of this canvas's last layout: a change of size, or a pass
+  // missed (disabled, nested under another canvas), makes the next layout walk everything.
+  Vector2 laidOutSize_{0, 0};
+  uint64_t laidOutPass_ = 0;
+
+  // The last fit and what it was worked out from (asked for by every layout pass and for every
+  // element a press is tested against); any input that differs works it out again.
+  struct FitInputs {
+    Vector2 screen{0, 0};
+    Vector2 reference{0, 0};
+    float match = 0;
+    bool letterbox = false;
+    bool operator==(const FitInputs&) const = default;
+  };
+  mutable FitInputs fitInputs_;
+  mutable CanvasFit fit_;
+  mutable bool fitKnown_ = false;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RunState.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -11,7 +12,15 @@ Rect ScreenRectOf(const Canvas& canvas) {
   const Vector2 s = canvas.CanvasSize();
   return {-s * 0.5f, s * 0.5f};
 }
+// How many rect transforms this run has made.
+struct MadeRects {
+  uint64_t count = 0;
+};
 }  // namespace
+
+RectTransform::RectTransform() { ++RunLocal<MadeRects>().count; }
+
+uint64_t RectTransform::MadeInRun() { return RunLocal<MadeRects>().count; }
 
 Rect RectTransform::ParentRect() const {
   if (auto* canvas = gameObject()->GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) return ScreenRectOf(*canvas);
@@ -52,10 +61,11 @@ void RectTransform::SyncAnchorsTo(const Rect& pr) {
   synced_ = true;
 }
 
-void RectTransform::SyncTree(Transform* root) {
+void RectTransform::SyncTree(Transform* root, Walk walk) {
+  if (walk == Walk::Shown && !root->gameObject()->ActiveInHierarchy()) return;
   auto* rt = root->gameObject()->GetComponentCached<RectTransform>();
   if (!rt) {
-    for (Transform* child : root->Children()) SyncTree(child);
+    for (Transform* child : root->Children()) SyncTree(child, walk);
     return;
   }
   // One look at whether the root is a root canvas, which is what the layout step hands in.
@@ -64,19 +74,23 @@ void RectTransform::SyncTree(Transform* root) {
   const Rect pr = rootCanvas ? ScreenRectOf(*canvas) : rt->ParentRect();
   rt->SyncAnchorsTo(pr);
   const Rect own = rootCanvas ? pr : rt->NestedRectIn(pr);
-  for (Transform* child : root->Children()) SyncBelow(child, own);
+  for (Transform* child : root->Children()) SyncBelow(child, own, walk);
 }
 
-void RectTransform::SyncBelow(Transform* node, const Rect& parentRect) {
+void RectTransform::SyncBelow(Transform* node, const Rect& parentRect, Walk walk) {
   // The walk stops at an object that is not laid out (the 3D world below a scene's canvas): a rect
   // under it lies in an empty parent rect whose reference never moves, and the root canvases
   // down there are synced as roots of their own. Everything reached here lies below the root the
   // walk began at, so no canvas down here is a root canvas: the rect is the one its parent offers.
-  auto* rt = node->gameObject()->GetComponentCached<RectTransform>();
+  // A hidden subtree is left as it is on a walk of what is shown.
+  GameObject* go = node->gameObject();
+  if (walk == Walk::Shown && !go->ActiveSelf()) return;
+  auto* rt = go->GetComponentCached<RectTransform>();
   if (!rt) return;
   rt->SyncAnchorsTo(parentRect);
+  if (node->Children().empty()) return;
   const Rect own = rt->NestedRectIn(parentRect);
-  for (Transform* child : node->Children()) SyncBelow(child, own);
+  for (Transform* child : node->Children()) SyncBelow(child, own, walk);
 }
 
 Vector2 RectTransform::AnchoredPosition() const {

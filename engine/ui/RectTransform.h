@@ -4,12 +4,21 @@
 // that move, scale or turn a widget work as on any object; anchoredPosition is derived from it.
 // When the anchor reference point moves (the parent or the screen changed size, or the anchors or
 // pivot were changed), SyncAnchors shifts the local position by the same amount, so the anchored
-// position is kept, as a player expects on a resize. The UI layout step of every frame syncs all
-// canvases; reading or setting the anchored position syncs the element first.
+// position is kept, as a player expects on a resize. Reading or setting the anchored position
+// syncs the element first.
+//
+// The UI layout step of every frame (Canvas::SyncLayouts) syncs what is shown: the active
+// elements under the root canvases. A hidden subtree keeps its last sync and takes the whole
+// shift at once when it is next walked, which happens before it is drawn or hit-tested. Every
+// element, hidden or not, is walked on the layout after one was made (so it takes its first
+// reference from the screen it was built for, wherever it then moves) and after a canvas changed
+// size (so a resize reaches what is hidden, as a player expects of a screen opened later).
 //
 // size = parentSize * (anchorMax - anchorMin) + sizeDelta
 // pivot point (in the parent's local space) = parentRect.min + lerp(anchorMin, anchorMax, pivot)
 //                                            * parentSize + anchoredPosition
+
+#include <cstdint>
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
@@ -51,15 +60,21 @@ class RectTransform : public Component {
   Vector2 AnchorReference() const;
   /// Keeps the anchored position when the anchor reference point has moved since the last sync.
   void SyncAnchors();
-  /// Syncs every rect transform at and below `root` (a root canvas), parents first.
-  static void SyncTree(Transform* root);
+  /// Which elements a tree walk syncs.
+  enum class Walk { Shown, All };
+  /// Syncs the rect transforms at and below `root` (a root canvas), parents first: the active
+  /// ones only, or every one.
+  static void SyncTree(Transform* root, Walk walk = Walk::All);
+  /// Counts the rect transforms made in this run so far (the layout compares it between frames).
+  static uint64_t MadeInRun();
 
+  RectTransform();
   void Awake() override { SyncAnchors(); }
 
  private:
   // The tree walk hands each child its parent's rect, computed once, instead of every node
   // climbing to the root again (the layout runs every frame).
-  static void SyncBelow(Transform* node, const Rect& parentRect);
+  static void SyncBelow(Transform* node, const Rect& parentRect, Walk walk);
   /// The rect in a parent offering `parentRect` (a root canvas ignores it and covers the screen).
   Rect RectIn(const Rect& parentRect) const;
   /// The same for an element known not to be a root canvas.
