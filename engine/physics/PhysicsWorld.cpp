@@ -330,10 +330,8 @@ void PhysicsWorld::Gather() {
 }
 
 void PhysicsWorld::AddProxy(Collider* c, GameObject* go, Rigidbody* body, int layer) {
-  ColliderShape& shape = shapes_.emplace_back();
-  c->WorldShape(shape);
-  if (!narrowphase::IsFinite(shape)) {
-    shapes_.pop_back();
+  const Collider::ShapeCache& cached = c->CachedShape();
+  if (!cached.finite) {
     if (!c->poseReported_)
       Log::Warning("Physics: the collider on '" + go->Name() +
                    "' has a non-finite position, rotation or scale; it takes no part in contacts until its pose is "
@@ -342,6 +340,7 @@ void PhysicsWorld::AddProxy(Collider* c, GameObject* go, Rigidbody* body, int la
     return;
   }
   c->poseReported_ = false;
+  shapes_.push_back(cached.shape);
   const ObjectHandle handle = c->Handle();
   if (proxyOfSlot_.size() <= handle.index) proxyOfSlot_.resize(handle.index * 2 + 64, 0);
   proxyOfSlot_[handle.index] = static_cast<uint32_t>(proxies_.size()) + 1;
@@ -349,7 +348,7 @@ void PhysicsWorld::AddProxy(Collider* c, GameObject* go, Rigidbody* body, int la
   proxies_.push_back({c, go, body, handle, go->Handle(), body ? body->Handle() : ObjectHandle{}, c->serial_,
                       go->ComponentsVersion(), dynamic, go->transform()->Parent() == nullptr,
                       body && body != c->ownBody_});
-  Bounds box = narrowphase::ShapeBounds(shape);
+  Bounds box = cached.box;
   box.min -= Vector3(kContactOffset * 0.5f);
   box.max += Vector3(kContactOffset * 0.5f);
   const uint8_t flags = static_cast<uint8_t>((c->isTrigger ? ContactGrid::kTrigger : 0) | (dynamic ? ContactGrid::kDynamic : 0));
