@@ -162,6 +162,10 @@ class Collider : public Component {
   uint64_t bodyVersion_ = 0;
   Rigidbody* ownBody_ = nullptr;  // a body on the collider's own object, while ownBodyHandle_ resolves
   ObjectHandle ownBodyHandle_;
+  Rigidbody* parentBody_ = nullptr;  // the nearest parent's body as last looked up, while its handle resolves
+  ObjectHandle parentBodyHandle_;
+  uint64_t parentBodyVersion_ = 0;  // the transform's WorldVersion then
+  uint64_t parentBodyMapped_ = 0;   // the physics' count of mapped bodies then (0: never looked up)
   bool poseReported_ = false;     // its non-finite pose has been logged (until it is finite again)
   uint64_t pairedAt_ = 0;         // the last physics step in which it was in a pair
   PhysicsReceivers receivers_;

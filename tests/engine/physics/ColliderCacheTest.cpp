@@ -1,6 +1,7 @@
-// The contact step keeps each collider's world shape while its transform and settings stay as
-// they were. Every change that moves a shape (a parent's move, a re-parenting, a setting of the
-// collider), made while the collider takes part or while it is switched off, must be seen.
+// The contact step keeps, between steps, each collider's world shape (while its transform and
+// settings stay as they were) and the body it belongs to (while its parents stay). Every change
+// that moves a shape or hands the collider to another body must be seen at the next step, also
+// when it was made while the collider was switched off.
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ struct GateUnderTrack : ContactWorld {
   }
 };
 
-TEST(ShapeCache, EveryChangeThatMovesAShapeIsSeenAtTheNextStep) {
+TEST(ColliderCache, EveryChangeThatMovesAShapeIsSeenAtTheNextStep) {
   struct Case {
     const char* what;
     std::function<void(GateUnderTrack&)> change;
@@ -87,13 +88,41 @@ TEST(ShapeCache, EveryChangeThatMovesAShapeIsSeenAtTheNextStep) {
   }
 }
 
-TEST(ShapeCache, AShapeThatStandsStillKeepsItsContactsAndLeavesWhenMovedAway) {
+TEST(ColliderCache, AShapeThatStandsStillKeepsItsContactsAndLeavesWhenMovedAway) {
   GateUnderTrack w;
   w.box->size = {6, 1, 1};
   EXPECT_TRUE(w.GateHit());
   for (int i = 0; i < 3; ++i) EXPECT_EQ(w.SortedStep(), (ContactJournal{"bullet.Stay(gate)", "gate.Stay(bullet)"}));
   w.box->size = {1, 1, 1};  // the cached shape must not hold the larger box
   EXPECT_EQ(w.SortedStep(), (ContactJournal{"bullet.Exit(gate)", "gate.Exit(bullet)"}));
+}
+
+bool Heard(const ContactJournal& j, const char* line) { return std::find(j.begin(), j.end(), line) != j.end(); }
+
+TEST(ColliderCache, AChildColliderFollowsTheBodyAboveItAsParentsAndBodiesChange) {
+  // A bodiless trigger "skin" against a static gate: it pairs only while a parent has a body.
+  ContactWorld w;
+  w.Box("gate", {0, 0, 0}, true);
+  GameObject* owner = w.Make("owner");
+  Rigidbody* ownerBody = ContactWorld::Body(owner, true);
+  GameObject* plain = w.Make("plain");
+  GameObject* skin = GameObject::Create("skin", owner->transform());
+  skin->AddComponent<BoxCollider>()->isTrigger = true;
+  w.Probe(skin);
+  EXPECT_TRUE(Heard(w.Step(), "skin.Enter(gate)"));
+  EXPECT_TRUE(Heard(w.Step(), "skin.Stay(gate)"));
+
+  skin->transform()->SetParent(plain->transform());  // no body above it now: statics never pair
+  EXPECT_FALSE(Heard(w.Step(2), "skin.Stay(gate)"));
+  skin->transform()->SetParent(owner->transform());
+  EXPECT_TRUE(Heard(w.Step(), "skin.Enter(gate)"));
+
+  GameObject::Destroy(ownerBody);  // gone at the end of the frame; its object stays
+  w.Step();
+  EXPECT_TRUE(w.Step(2).empty());
+
+  ContactWorld::Body(owner, true);  // a new body above the skin takes it in again
+  EXPECT_TRUE(Heard(w.Step(), "skin.Enter(gate)"));
 }
 
 }  // namespace
