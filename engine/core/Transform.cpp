@@ -3,22 +3,59 @@
 #include <algorithm>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
 namespace engine {
+namespace {
+
+// parent × local, column by column in glm's order of operations (so the same bits), four rows at
+// a time where the processor has the lanes for it.
+Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
+#if defined(__SSE2__)
+  const __m128 a0 = _mm_loadu_ps(&a[0][0]), a1 = _mm_loadu_ps(&a[1][0]), a2 = _mm_loadu_ps(&a[2][0]),
+               a3 = _mm_loadu_ps(&a[3][0]);
+  Matrix4 r;
+  for (int i = 0; i < 4; ++i) {
+    const __m128 s = _mm_add_ps(
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(a0, _mm_set1_ps(b[i][0])), _mm_mul_ps(a1, _mm_set1_ps(b[i][1]))),
+                   _mm_mul_ps(a2, _mm_set1_ps(b[i][2]))),
+        _mm_mul_ps(a3, _mm_set1_ps(b[i][3])));
+    _mm_storeu_ps(&r[i][0], s);
+  }
+  return r;
+#else
+  return a * b;
+#endif
+}
+
+}  // namespace
 
 void Transform::MarkDirty() {
-  // Descendants of a dirty node are always dirty, so a dirty node has nothing to pass on.
-  if (dirty_) return;
-  dirty_ = true;
+  // Descendants of a fully dirty node are fully dirty, so it has nothing to pass on (and their
+  // versions moved when they became so).
+  if (dirty_ == kAllDirty) return;
+  dirty_ = kAllDirty;
+  ++version_;
   for (Transform* c : children_) c->MarkDirty();
 }
 
+uint64_t Transform::WorldVersion() const {
+  // A parent's change reaches this version through MarkDirty, which stops at a node already
+  // dirty: leave the matrix fresh so the next change above is heard here. A root's version moves
+  // with each of its own setters.
+  if (parent_ && (dirty_ & kMatrixDirty)) LocalToWorldMatrix();
+  return version_;
+}
+
 const Matrix4& Transform::LocalToWorldMatrix() const {
-  if (dirty_) {
+  if (dirty_ & kMatrixDirty) {
     // Translate × rotate × scale written out: the rotation's columns scaled, then the position
     // (the same values as the three products, for a fraction of the work).
     const glm::mat3 r = glm::mat3_cast(localRotation_);
@@ -27,13 +64,21 @@ const Matrix4& Transform::LocalToWorldMatrix() const {
     local[1] = Vector4(r[1] * localScale_.y, 0.0f);
     local[2] = Vector4(r[2] * localScale_.z, 0.0f);
     local[3] = Vector4(localPosition_, 1.0f);
-    world_ = parent_ ? parent_->LocalToWorldMatrix() * local : local;
-    dirty_ = false;
+    world_ = parent_ ? Multiply(parent_->LocalToWorldMatrix(), local) : local;
+    dirty_ &= ~kMatrixDirty;
   }
   return world_;
 }
 
-Matrix4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+const Matrix4& Transform::WorldToLocalMatrix() const {
+  // Children placed in world space (bullets under their container) ask their parent for this on
+  // every move, while the parent stands still.
+  if (dirty_ & kInverseDirty) {
+    worldInverse_ = glm::inverse(LocalToWorldMatrix());
+    dirty_ &= ~kInverseDirty;
+  }
+  return worldInverse_;
+}
 
 Vector3 Transform::Position() const { return Vector3(LocalToWorldMatrix()[3]); }
 
@@ -42,7 +87,11 @@ void Transform::SetPosition(const Vector3& p) {
 }
 
 Quaternion Transform::Rotation() const {
-  return parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_;
+  if (dirty_ & kRotationDirty) {
+    worldRotation_ = parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_;
+    dirty_ &= ~kRotationDirty;
+  }
+  return worldRotation_;
 }
 
 void Transform::SetRotation(const Quaternion& q) {
@@ -181,7 +230,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     go->scene_ = target;
     if (target) target->roots_.push_back(go);
   }
-  MarkDirty();
+  Changed();
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);

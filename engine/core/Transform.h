@@ -1,7 +1,8 @@
 #pragma once
-// Position, rotation and scale of a game object, and its place in the hierarchy. The world pose
-// is cached and recomputed lazily after any change above it.
+// Position, rotation and scale of a game object, and its place in the hierarchy. The world matrix,
+// its inverse and the world rotation are cached and recomputed lazily after any change above them.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,20 +20,20 @@ class Transform : public Component {
   void SetLocalPosition(const Vector3& p) {
     // Inline: tweens and bullets move thousands of objects a frame through here.
     localPosition_ = p;
-    if (!dirty_) MarkDirty();
+    Changed();
   }
   const Quaternion& LocalRotation() const { return localRotation_; }
   void SetLocalRotation(const Quaternion& q) {
     // Inline too: rotation tweens turn thousands of objects a frame through here.
     localRotation_ = glm::normalize(q);
-    if (!dirty_) MarkDirty();
+    Changed();
   }
   Vector3 LocalEulerAngles() const { return math::EulerAngles(localRotation_); }
   void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(math::Euler(degrees)); }
   const Vector3& LocalScale() const { return localScale_; }
   void SetLocalScale(const Vector3& s) {
     localScale_ = s;
-    if (!dirty_) MarkDirty();
+    Changed();
   }
 
   // World pose.
@@ -45,7 +46,11 @@ class Transform : public Component {
   /// World scale ignoring rotation skew.
   Vector3 LossyScale() const;
   const Matrix4& LocalToWorldMatrix() const;
-  Matrix4 WorldToLocalMatrix() const;
+  const Matrix4& WorldToLocalMatrix() const;
+  /// A number that moves on whenever the world pose may have changed: a setter of this transform
+  /// or of any parent, or a re-parenting. Two equal readings mean the world pose stayed as it was
+  /// in between, so a cache of something computed from it can be kept.
+  uint64_t WorldVersion() const;
 
   // Axes in world space.
   Vector3 Forward() const;
@@ -83,6 +88,12 @@ class Transform : public Component {
  private:
   friend class GameObject;
   friend class World;
+  enum DirtyFlags : uint8_t { kMatrixDirty = 1, kRotationDirty = 2, kInverseDirty = 4, kAllDirty = 7 };
+  /// After a change of the local pose or the parent.
+  void Changed() {
+    ++version_;
+    if (dirty_ != kAllDirty) MarkDirty();
+  }
   void MarkDirty();
   void DetachFromParent();
   void AttachTo(Transform* parent, int index);
@@ -93,7 +104,13 @@ class Transform : public Component {
   Transform* parent_ = nullptr;  // hierarchy links are owned by the engine and kept valid by it
   std::vector<Transform*> children_;
   mutable Matrix4 world_{1.0f};
-  mutable bool dirty_ = true;
+  mutable Matrix4 worldInverse_{1.0f};
+  mutable Quaternion worldRotation_{1, 0, 0, 0};
+  // Each flag: its cached value is stale. The matrix and rotation flags, once set on a node, are
+  // set on all its descendants too (refreshing a node refreshes its parents first); the inverse
+  // flag is set wherever the matrix flag is. So a fully dirty node has fully dirty descendants.
+  mutable uint8_t dirty_ = kAllDirty;
+  uint64_t version_ = 0;  // see WorldVersion
 };
 
 }  // namespace engine

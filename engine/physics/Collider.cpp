@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Narrowphase.h"
@@ -34,6 +35,45 @@ Bounds Collider::bounds() const {
   ColliderShape s;
   WorldShape(s);
   return narrowphase::ShapeBounds(s);
+}
+
+const Collider::ShapeCache& Collider::CachedShape() {
+  // Compared bit for bit: a setting written with the value it had keeps the cache, any other
+  // write (a NaN included) does not.
+  const uint64_t version = transform()->WorldVersion();
+  const ShapeSettings settings = Settings();
+  ShapeCache& c = shapeCache_;
+  if (c.valid && c.transformVersion == version && std::memcmp(&c.settings, &settings, sizeof settings) == 0) return c;
+  WorldShape(c.shape);
+  c.finite = narrowphase::IsFinite(c.shape);
+  if (c.finite) c.box = narrowphase::ShapeBounds(c.shape);
+  c.transformVersion = version;
+  c.settings = settings;
+  c.valid = true;
+  return c;
+}
+
+Collider::ShapeSettings BoxCollider::Settings() const {
+  ShapeSettings s;
+  s.center = center;
+  s.size = size;
+  return s;
+}
+
+Collider::ShapeSettings SphereCollider::Settings() const {
+  ShapeSettings s;
+  s.center = center;
+  s.radius = radius;
+  return s;
+}
+
+Collider::ShapeSettings CapsuleCollider::Settings() const {
+  ShapeSettings s;
+  s.center = center;
+  s.radius = radius;
+  s.height = height;
+  s.direction = direction;
+  return s;
 }
 
 Rigidbody* Collider::AttachedRigidbody() const { return gameObject() ? gameObject()->GetComponentInParent<Rigidbody>() : nullptr; }

@@ -142,6 +142,16 @@ class Collider : public Component {
   /// Every collider of the current run, in no particular order (inactive ones included).
   static const std::vector<Collider*>& All();
 
+ protected:
+  /// What the world shape is made of besides the transform: the shape's own settings. Fields a
+  /// shape does not have stay zero.
+  struct ShapeSettings {
+    Vector3 center{0, 0, 0};
+    Vector3 size{0, 0, 0};
+    float radius = 0, height = 0;
+    int32_t direction = 0;
+  };
+  virtual ShapeSettings Settings() const = 0;
 
  private:
   friend class PhysicsWorld;
@@ -152,9 +162,28 @@ class Collider : public Component {
   uint64_t bodyVersion_ = 0;
   Rigidbody* ownBody_ = nullptr;  // a body on the collider's own object, while ownBodyHandle_ resolves
   ObjectHandle ownBodyHandle_;
+  Rigidbody* parentBody_ = nullptr;  // the nearest parent's body as last looked up, while its handle resolves
+  ObjectHandle parentBodyHandle_;
+  uint64_t parentBodyVersion_ = 0;  // the transform's WorldVersion then
+  uint64_t parentBodyMapped_ = 0;   // the physics' count of mapped bodies then (0: never looked up)
   bool poseReported_ = false;     // its non-finite pose has been logged (until it is finite again)
   uint64_t pairedAt_ = 0;         // the last physics step in which it was in a pair
   PhysicsReceivers receivers_;
+
+  // The world shape as the contact step last computed it, and what from: it stands while the
+  // transform's WorldVersion and the shape's settings are as they were (most colliders of a level
+  // stand still). Only the contact step reads it, through CachedShape.
+  struct ShapeCache {
+    bool valid = false;
+    bool finite = false;  // the shape is finite; `box` is set only then
+    uint64_t transformVersion = 0;
+    ShapeSettings settings;
+    ColliderShape shape;
+    Bounds box;  // around `shape`
+  };
+  /// The world shape, computed again only when the transform or the settings changed since.
+  const ShapeCache& CachedShape();
+  ShapeCache shapeCache_;
 };
 
 /// A box of `size` (local units) around `center`, turned and scaled with its object.
@@ -163,6 +192,9 @@ class BoxCollider : public Collider {
   Vector3 size{1, 1, 1};
   bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
   void WorldShape(ColliderShape& out) const override;
+
+ protected:
+  ShapeSettings Settings() const override;
 };
 
 /// A sphere of `radius` around `center`; the radius grows with the object's largest scale axis.
@@ -171,6 +203,9 @@ class SphereCollider : public Collider {
   float radius = 0.5f;
   bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
   void WorldShape(ColliderShape& out) const override;
+
+ protected:
+  ShapeSettings Settings() const override;
 };
 
 /// A capsule of total `height` (caps included) along local axis `direction` (0 x, 1 y, 2 z). The
@@ -182,6 +217,9 @@ class CapsuleCollider : public Collider {
   int direction = 1;
   bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
   void WorldShape(ColliderShape& out) const override;
+
+ protected:
+  ShapeSettings Settings() const override;
 };
 
 class Physics {

@@ -42,7 +42,13 @@ bool Wanted(const ContactGrid::Item& a, const ContactGrid::Item& b, const uint32
 }  // namespace
 
 ContactGrid::Cell ContactGrid::CellOf(const Vector3& p, float inverse) const {
-  auto axis = [inverse](float v) { return static_cast<int32_t>(std::clamp(std::floor(v * inverse), -kCellRange, kCellRange)); };
+  // Clamped first, then floored by truncating and stepping down below zero: the same cell as
+  // floor-then-clamp (the range's ends are whole), without a call into the maths library.
+  auto axis = [inverse](float v) {
+    const float c = std::clamp(v * inverse, -kCellRange, kCellRange);
+    const int32_t t = static_cast<int32_t>(c);
+    return t - static_cast<int32_t>(c < static_cast<float>(t));
+  };
   return {axis(p.x), axis(p.y), axis(p.z)};
 }
 

@@ -293,19 +293,12 @@ void PhysicsWorld::Gather() {
       c->ownBodyHandle_ = c->ownBody_ ? c->ownBody_->Handle() : ObjectHandle{};
       c->bodyVersion_ = bodyAdded_;
     }
-    // One walk up the hierarchy: a parent marked for destruction takes the collider with it, and
-    // without a body of its own the collider moves with the nearest parent's.
-    Rigidbody* body = c->ownBody_;
+    // A parent marked for destruction takes the collider with it.
     bool dying = false;
-    for (const Transform* t = go->transform(); t; t = t->Parent()) {
-      const GameObject* g = t->gameObject();
-      if (g->IsDestroying()) {
-        dying = true;
-        break;
-      }
-      if (!body && g != go) body = FindBody(g);
-    }
+    for (const Transform* t = go->transform(); t && !dying; t = t->Parent()) dying = t->gameObject()->IsDestroying();
     if (dying) continue;
+    // Without a body of its own the collider moves with the nearest parent's.
+    Rigidbody* body = c->ownBody_ ? c->ownBody_ : ParentBody(c, go);
     if (body && body->IsDestroying()) body = nullptr;
     const int layer = go->Layer() & 31;
     if (!body) {
@@ -329,11 +322,25 @@ void PhysicsWorld::Gather() {
   gatheredAt_ = ObjectTable::Changes();
 }
 
+Rigidbody* PhysicsWorld::ParentBody(Collider* c, const GameObject* go) {
+  // The parents are as they were while the transform's version stands (a re-parenting anywhere
+  // above moves it); the answer holds unless a body has been mapped since or the one found is gone.
+  const uint64_t version = go->transform()->WorldVersion();
+  if (c->parentBodyMapped_ == bodyAdded_ && c->parentBodyVersion_ == version &&
+      (!c->parentBody_ || ObjectTable::Resolve(c->parentBodyHandle_)))
+    return c->parentBody_;
+  Rigidbody* body = nullptr;
+  for (const Transform* t = go->transform()->Parent(); t && !body; t = t->Parent()) body = FindBody(t->gameObject());
+  c->parentBody_ = body;
+  c->parentBodyHandle_ = body ? body->Handle() : ObjectHandle{};
+  c->parentBodyVersion_ = version;
+  c->parentBodyMapped_ = bodyAdded_;
+  return body;
+}
+
 void PhysicsWorld::AddProxy(Collider* c, GameObject* go, Rigidbody* body, int layer) {
-  ColliderShape& shape = shapes_.emplace_back();
-  c->WorldShape(shape);
-  if (!narrowphase::IsFinite(shape)) {
-    shapes_.pop_back();
+  const Collider::ShapeCache& cached = c->CachedShape();
+  if (!cached.finite) {
     if (!c->poseReported_)
       Log::Warning("Physics: the collider on '" + go->Name() +
                    "' has a non-finite position, rotation or scale; it takes no part in contacts until its pose is "
@@ -342,6 +349,7 @@ void PhysicsWorld::AddProxy(Collider* c, GameObject* go, Rigidbody* body, int la
     return;
   }
   c->poseReported_ = false;
+  shapes_.push_back(cached.shape);
   const ObjectHandle handle = c->Handle();
   if (proxyOfSlot_.size() <= handle.index) proxyOfSlot_.resize(handle.index * 2 + 64, 0);
   proxyOfSlot_[handle.index] = static_cast<uint32_t>(proxies_.size()) + 1;
@@ -349,7 +357,7 @@ void PhysicsWorld::AddProxy(Collider* c, GameObject* go, Rigidbody* body, int la
   proxies_.push_back({c, go, body, handle, go->Handle(), body ? body->Handle() : ObjectHandle{}, c->serial_,
                       go->ComponentsVersion(), dynamic, go->transform()->Parent() == nullptr,
                       body && body != c->ownBody_});
-  Bounds box = narrowphase::ShapeBounds(shape);
+  Bounds box = cached.box;
   box.min -= Vector3(kContactOffset * 0.5f);
   box.max += Vector3(kContactOffset * 0.5f);
   const uint8_t flags = static_cast<uint8_t>((c->isTrigger ? ContactGrid::kTrigger : 0) | (dynamic ? ContactGrid::kDynamic : 0));

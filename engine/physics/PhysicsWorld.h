@@ -98,6 +98,8 @@ class PhysicsWorld {
  private:
   void Integrate(float step);
   void Gather();
+  /// The nearest body on a parent of the collider's object (its own is not looked at), or nullptr.
+  Rigidbody* ParentBody(Collider* c, const GameObject* go);
   /// Enters a gathered collider (its world shape, proxy and grid item) for this step.
   void AddProxy(Collider* c, GameObject* go, Rigidbody* body, int layer);
   void FindPairs();

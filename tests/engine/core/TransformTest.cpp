@@ -1,4 +1,4 @@
-// Transforms: world and local pose through a hierarchy (and its lazily refreshed cache),
+// Transforms: world and local pose through a hierarchy (and its lazily refreshed caches and version),
 // re-parenting with and without keeping the world pose, sibling order, look-at and Euler angles.
 
 #include <gtest/gtest.h>
@@ -61,33 +61,79 @@ TEST(Transform, WorldPoseComposesParentTranslationRotationAndScale) {
   EXPECT_TRUE(SameRotation(child->Rotation(), math::Euler({0, 180, 0})));
 }
 
-TEST(Transform, TheCachedWorldMatrixFollowsEveryChangeAboveIt) {
-  // Random edits and reads over a chain and a branch, each read checked against a matrix built
-  // from scratch: a stale cache anywhere shows up as a mismatch.
+/// The world rotation from the local rotations alone.
+Quaternion UncachedRotation(const Transform* t) {
+  return t->Parent() ? glm::normalize(UncachedRotation(t->Parent()) * t->LocalRotation()) : t->LocalRotation();
+}
+
+bool Near(const Matrix4& got, const Matrix4& want) {
+  for (int c = 0; c < 4; ++c)
+    for (int k = 0; k < 4; ++k)
+      if (std::abs(got[c][k] - want[c][k]) > 2e-3f * (1 + std::abs(want[c][k]))) return false;
+  return true;
+}
+
+TEST(Transform, CachedWorldPoseAndVersionFollowEveryChangeAboveIt) {
+  // Random edits, re-parentings and reads over a small tree, each read checked against values
+  // built from scratch: a stale matrix, inverse or rotation anywhere shows up as a mismatch, and
+  // so does a world version that stayed put while the pose moved.
   Runtime world;
-  Transform* nodes[5];
+  constexpr int kNodes = 6;
+  Transform* nodes[kNodes];
   nodes[0] = Make("n0");
   nodes[1] = Make("n1", nodes[0]);
   nodes[2] = Make("n2", nodes[1]);
   nodes[3] = Make("n3", nodes[2]);
   nodes[4] = Make("n4", nodes[1]);
+  nodes[5] = Make("n5");
+  struct Seen {
+    uint64_t version;
+    Matrix4 world;
+  };
+  Seen seen[kNodes];
+  for (int i = 0; i < kNodes; ++i) seen[i] = {nodes[i]->WorldVersion(), Uncached(nodes[i])};
   std::mt19937 rng(7);
-  std::uniform_int_distribution<int> pick(0, 4), op(0, 4);
+  std::uniform_int_distribution<int> pick(0, kNodes - 1), op(0, 6);
   std::uniform_real_distribution<float> v(-3, 3);
-  for (int step = 0; step < 400; ++step) {
+  for (int step = 0; step < 1500; ++step) {
     Transform* t = nodes[pick(rng)];
     switch (op(rng)) {
       case 0: t->SetLocalPosition({v(rng), v(rng), v(rng)}); break;
       case 1: t->SetLocalEulerAngles({v(rng) * 60, v(rng) * 60, v(rng) * 60}); break;
       case 2: t->SetLocalScale({1 + std::abs(v(rng)), 1, 0.5f}); break;
       case 3: t->SetPosition({v(rng), v(rng), v(rng)}); break;
+      case 4: {
+        Transform* parent = nodes[pick(rng)];
+        if (parent->IsChildOf(t)) parent = nullptr;  // no cycles: back to the root instead
+        t->SetParent(parent, v(rng) > 0);
+        break;
+      }
       default: break;  // reads only
     }
-    Transform* r = nodes[pick(rng)];
-    const Matrix4 got = r->LocalToWorldMatrix(), want = Uncached(r);
-    for (int c = 0; c < 4; ++c)
-      for (int k = 0; k < 4; ++k) ASSERT_NEAR(got[c][k], want[c][k], 2e-3f * (1 + std::abs(want[c][k]))) << step;
+    const int r = pick(rng);
+    const Transform* read = nodes[r];
+    const Matrix4 want = Uncached(read);
+    const uint64_t version = read->WorldVersion();
+    if (version == seen[r].version) {
+      ASSERT_TRUE(Near(want, seen[r].world)) << "version kept over a move, step " << step;
+    }
+    seen[r] = {version, want};
+    switch (step % 3) {  // in turns, so that each cache is also filled first by a child's read
+      case 0: ASSERT_TRUE(Near(read->LocalToWorldMatrix(), want)) << step; break;
+      case 1: {
+        const Matrix4 inverse = read->WorldToLocalMatrix();  // (before the matrix is read)
+        ASSERT_TRUE(inverse == glm::inverse(read->LocalToWorldMatrix())) << step;
+        ASSERT_TRUE(Near(read->LocalToWorldMatrix(), want)) << step;
+        break;
+      }
+      default: ASSERT_TRUE(SameRotation(read->Rotation(), UncachedRotation(read))) << step; break;
+    }
   }
+  // Reads alone leave every version where it was.
+  uint64_t before[kNodes];
+  for (int i = 0; i < kNodes; ++i) before[i] = nodes[i]->WorldVersion();
+  for (Transform* t : nodes) (void)t->Position(), (void)t->Rotation(), (void)t->WorldToLocalMatrix();
+  for (int i = 0; i < kNodes; ++i) EXPECT_EQ(nodes[i]->WorldVersion(), before[i]) << i;
 }
 
 TEST(Transform, SetParentKeepsTheWorldPoseOrTheLocalPoseAsAsked) {
