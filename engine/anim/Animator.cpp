@@ -379,6 +379,8 @@ bool ConditionsHold(const AnimatorGraph::Transition& t, const std::vector<float>
 bool Animator::TryTransition(int index, float previousTime) {
   const auto& t = graph_->Transitions()[index];
   if (t.from < 0 && !t.canTransitionToSelf && t.to == state_) return false;
+  // Conditions first: they turn nearly every transition down, and cheaply.
+  if (!ConditionsHold(t, values_)) return false;
   const auto& from = graph_->States()[state_];
   float exitAt = 0;  // normalised time the exit point was met at
   if (t.hasExitTime) {
@@ -391,7 +393,6 @@ bool Animator::TryTransition(int index, float previousTime) {
       exitAt = std::max(t.exitTime, previousTime);
     }
   }
-  if (!ConditionsHold(t, values_)) return false;
   for (const auto& c : t.conditions)
     if (graph_->Parameters()[c.parameter].type == AnimatorParameterType::Trigger) values_[c.parameter] = 0;
   // Time played past the exit point carries into the next state, so a chain of states keeps
