@@ -461,7 +461,8 @@ void Animator::Advance(float dt, float unscaledDt) {
   if (!graph_) return;
   const Ref<Animator> self = this;
   Step((useUnscaledTime ? unscaledDt : dt) * std::max(0.0f, speed));
-  if (self) onPose.Invoke(Pose());
+  // Most animators pose their own transforms and nobody listens: no pose to build for no one.
+  if (self && onPose.Count() > 0) onPose.Invoke(Pose());
 }
 
 }  // namespace engine
