@@ -4,26 +4,14 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/anim/CurveSampler.h"
+
 namespace engine {
 namespace {
 
 template <class V>
 void AddKey(std::vector<Keyframe<V>>& keys, float time, const V& value) {
   keys.push_back({time, value});
-}
-
-/// Index of the last key at or before `seconds` (keys sorted, at least two).
-template <class V>
-size_t Segment(const std::vector<Keyframe<V>>& keys, float seconds) {
-  auto it = std::upper_bound(keys.begin(), keys.end(), seconds,
-                             [](float t, const Keyframe<V>& k) { return t < k.time; });
-  return static_cast<size_t>(it - keys.begin()) - 1;
-}
-
-template <class V>
-float Fraction(const Keyframe<V>& a, const Keyframe<V>& b, float seconds) {
-  const float span = b.time - a.time;
-  return span > 0 ? (seconds - a.time) / span : 1.0f;
 }
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -96,19 +84,13 @@ void AnimationClip::Check(const std::string& owner) {
 }
 
 Vector3 AnimationClip::Sample(const std::vector<Keyframe<Vector3>>& keys, float seconds) {
-  if (keys.empty()) return Vector3(0);
-  if (keys.size() == 1 || seconds <= keys.front().time) return keys.front().value;
-  if (seconds >= keys.back().time) return keys.back().value;
-  const size_t i = Segment(keys, seconds);
-  return glm::mix(keys[i].value, keys[i + 1].value, Fraction(keys[i], keys[i + 1], seconds));
+  uint32_t cursor = kNoCursor;
+  return SampleKeys(keys, seconds, cursor);
 }
 
 Quaternion AnimationClip::Sample(const std::vector<Keyframe<Quaternion>>& keys, float seconds) {
-  if (keys.empty()) return math::Identity();
-  if (keys.size() == 1 || seconds <= keys.front().time) return keys.front().value;
-  if (seconds >= keys.back().time) return keys.back().value;
-  const size_t i = Segment(keys, seconds);
-  return glm::slerp(keys[i].value, keys[i + 1].value, Fraction(keys[i], keys[i + 1], seconds));
+  uint32_t cursor = kNoCursor;
+  return SampleKeys(keys, seconds, cursor);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -110,37 +111,53 @@ void Animator::ApplyPose() {
   const float weight = prev && fadeDuration_ > 0 ? std::clamp(fadeElapsed_ / fadeDuration_, 0.0f, 1.0f) : 1.0f;
   const float curSeconds = Info(state_, time_).Phase() * cur.length;
   const float prevSeconds = prev ? Info(previous_, previousTime_).Phase() * prev->length : 0.0f;
-  for (size_t b = 0; b < bound_.size(); ++b) {
-    Transform* t = bound_[b].transform.Get();
+  // The same states at the same times give the same pose: a frozen, finished or paused animator
+  // samples nothing. Its transforms are written all the same, as anything may have moved them.
+  const PoseInputs inputs{state_, previous_, curSeconds, prevSeconds, weight};
+  static_assert(sizeof(PoseInputs) == 2 * sizeof(int) + 3 * sizeof(float), "compared byte for byte: no padding");
+  const bool resample = std::memcmp(&inputs, &lastInputs_, sizeof inputs) != 0;
+  lastInputs_ = inputs;
+  for (size_t i = 0, n = bound_.size(); i < n; ++i) {
+    Bound& b = bound_[i];
+    Transform* t = b.transform.Get();
     if (!t) continue;
-    const Bound& rest = bound_[b];
-    const TransformCurve* c = cur.curveOf[b] >= 0 ? &cur.clip.curves[static_cast<size_t>(cur.curveOf[b])] : nullptr;
-    const TransformCurve* p =
-        prev && prev->curveOf[b] >= 0 ? &prev->clip.curves[static_cast<size_t>(prev->curveOf[b])] : nullptr;
-    // A state that does not animate a channel another state does holds it at the rest pose.
-    auto vec = [](std::vector<Keyframe<Vector3>> TransformCurve::*member, const Vector3& restValue, float seconds,
-                  const TransformCurve* curve) {
-      if (!curve || (curve->*member).empty()) return restValue;
-      return AnimationClip::Sample(curve->*member, seconds);
-    };
-    if (channels[b] & AnimatorGraph::kPosition) {
-      Vector3 v = vec(&TransformCurve::position, rest.position, curSeconds, c);
-      if (prev) v = glm::mix(vec(&TransformCurve::position, rest.position, prevSeconds, p), v, weight);
-      t->SetLocalPosition(v);
-    }
-    if (channels[b] & AnimatorGraph::kScale) {
-      Vector3 v = vec(&TransformCurve::scale, rest.scale, curSeconds, c);
-      if (prev) v = glm::mix(vec(&TransformCurve::scale, rest.scale, prevSeconds, p), v, weight);
-      t->SetLocalScale(v);
-    }
-    if (channels[b] & AnimatorGraph::kRotation) {
-      auto rot = [&](float seconds, const TransformCurve* curve) {
-        return curve && !curve->rotation.empty() ? AnimationClip::Sample(curve->rotation, seconds) : rest.rotation;
+    const unsigned ch = channels[i];
+    if (resample || !b.posed) {
+      const int ci = cur.curveOf[i];
+      const int pi = prev ? prev->curveOf[i] : -1;
+      const TransformCurve* c = ci >= 0 ? &cur.clip.curves[static_cast<size_t>(ci)] : nullptr;
+      const TransformCurve* p = pi >= 0 ? &prev->clip.curves[static_cast<size_t>(pi)] : nullptr;
+      // A state that does not animate a channel another state does holds it at the rest pose.
+      auto vec = [](std::vector<Keyframe<Vector3>> TransformCurve::*member, const Vector3& restValue, float seconds,
+                    const TransformCurve* curve, uint32_t& cursor) {
+        if (!curve || (curve->*member).empty()) return restValue;
+        return SampleKeys(curve->*member, seconds, cursor);
       };
-      Quaternion q = rot(curSeconds, c);
-      if (prev) q = glm::slerp(rot(prevSeconds, p), q, weight);
-      t->SetLocalRotation(q);
+      if (ch & AnimatorGraph::kPosition) {
+        b.posedPosition = vec(&TransformCurve::position, b.position, curSeconds, c, b.cursor[0][0]);
+        if (prev)
+          b.posedPosition =
+              glm::mix(vec(&TransformCurve::position, b.position, prevSeconds, p, b.cursor[1][0]), b.posedPosition, weight);
+      }
+      if (ch & AnimatorGraph::kScale) {
+        b.posedScale = vec(&TransformCurve::scale, b.scale, curSeconds, c, b.cursor[0][2]);
+        if (prev)
+          b.posedScale = glm::mix(vec(&TransformCurve::scale, b.scale, prevSeconds, p, b.cursor[1][2]), b.posedScale, weight);
+      }
+      if (ch & AnimatorGraph::kRotation) {
+        auto rot = [&b](const AnimatorGraph::State& state, int curve, float seconds, uint32_t& cursor) {
+          if (curve < 0 || state.clip.curves[static_cast<size_t>(curve)].rotation.empty()) return b.rotation;
+          const auto k = static_cast<size_t>(curve);
+          return SampleKeys(state.clip.curves[k].rotation, state.slerpSpans[k], seconds, cursor);
+        };
+        b.posedRotation = rot(cur, ci, curSeconds, b.cursor[0][1]);
+        if (prev) b.posedRotation = glm::slerp(rot(*prev, pi, prevSeconds, b.cursor[1][1]), b.posedRotation, weight);
+      }
+      b.posed = true;
     }
+    if (ch & AnimatorGraph::kPosition) t->SetLocalPosition(b.posedPosition);
+    if (ch & AnimatorGraph::kScale) t->SetLocalScale(b.posedScale);
+    if (ch & AnimatorGraph::kRotation) t->SetLocalRotation(b.posedRotation);
   }
 }
 
@@ -287,6 +304,8 @@ void Animator::Enter(int state, float normalizedTime, float fade) {
     previousTime_ = time_;
     fadeElapsed_ = 0;
     fadeDuration_ = fade;
+    // The fading state plays on from where the current one was in its keys.
+    for (Bound& b : bound_) std::copy(std::begin(b.cursor[0]), std::end(b.cursor[0]), std::begin(b.cursor[1]));
   } else {
     previous_ = -1;
   }
@@ -306,11 +325,15 @@ void Animator::RaiseEvents(float from, float to) {
   const bool inclusive = freshEntry_;
   const float firstCycle = loop ? std::floor(from) : 0.0f;
   const float lastCycle = loop ? std::min(std::floor(to), firstCycle + kMaxCyclesPerStep - 1) : 0.0f;
+  // A listener may swap the controller while events are raised, so the graph is held then; only
+  // then, as controllers are shared between runs on other threads and each hold is an atomic count.
+  std::shared_ptr<const AnimatorGraph> keep;
   for (float cycle = firstCycle; cycle <= lastCycle; cycle += 1) {
     for (const auto& e : events) {
       const float at = cycle + e.time;
       const bool due = (inclusive ? at >= from : at > from) && at <= to;
       if (!due) continue;
+      if (!keep) keep = graph_;
       const Ref<Animator> self = this;
       const bool taken = Dispatch(e);
       if (!self) return;  // a handler destroyed the animator at once
@@ -332,9 +355,12 @@ bool Animator::Dispatch(const AnimationEvent& e) {
   return taken;
 }
 
-bool Animator::ConditionsHold(const AnimatorGraph::Transition& t) const {
+namespace {
+// Not a member, so that it folds into its one caller: every animator tests every transition
+// out of its state (and from any state) every frame.
+bool ConditionsHold(const AnimatorGraph::Transition& t, const std::vector<float>& values) {
   for (const auto& c : t.conditions) {
-    const float v = values_[c.parameter];
+    const float v = values[c.parameter];
     bool ok = false;
     switch (c.mode) {
       case AnimatorConditionMode::If: ok = v != 0; break;
@@ -348,10 +374,13 @@ bool Animator::ConditionsHold(const AnimatorGraph::Transition& t) const {
   }
   return true;
 }
+}  // namespace
 
 bool Animator::TryTransition(int index, float previousTime) {
   const auto& t = graph_->Transitions()[index];
   if (t.from < 0 && !t.canTransitionToSelf && t.to == state_) return false;
+  // Conditions first: they turn nearly every transition down, and cheaply.
+  if (!ConditionsHold(t, values_)) return false;
   const auto& from = graph_->States()[state_];
   float exitAt = 0;  // normalised time the exit point was met at
   if (t.hasExitTime) {
@@ -364,7 +393,6 @@ bool Animator::TryTransition(int index, float previousTime) {
       exitAt = std::max(t.exitTime, previousTime);
     }
   }
-  if (!ConditionsHold(t)) return false;
   for (const auto& c : t.conditions)
     if (graph_->Parameters()[c.parameter].type == AnimatorParameterType::Trigger) values_[c.parameter] = 0;
   // Time played past the exit point carries into the next state, so a chain of states keeps
@@ -383,10 +411,6 @@ void Animator::Step(float seconds) {
 
 void Animator::StepClock(float seconds) {
   if (!graph_ || state_ < 0) return;
-  // A listener may swap the controller while events are raised, so the graph is held then; only
-  // then, as controllers are shared between runs on other threads and each hold is an atomic count.
-  std::shared_ptr<const AnimatorGraph> keep;
-  if (!graph_->States()[state_].events.empty()) keep = graph_;
   if (!(seconds > 0) || !std::isfinite(seconds)) seconds = 0;
   const auto& s = graph_->States()[state_];
   const float previousTime = time_;
@@ -437,7 +461,8 @@ void Animator::Advance(float dt, float unscaledDt) {
   if (!graph_) return;
   const Ref<Animator> self = this;
   Step((useUnscaledTime ? unscaledDt : dt) * std::max(0.0f, speed));
-  if (self) onPose.Invoke(Pose());
+  // Most animators pose their own transforms and nobody listens: no pose to build for no one.
+  if (self && onPose.Count() > 0) onPose.Invoke(Pose());
 }
 
 }  // namespace engine

@@ -25,6 +25,7 @@
 // Names the controller lacks (parameters, states, animated transforms) are warned about once
 // per controller and name, and otherwise ignored.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -133,7 +134,6 @@ class Animator : public Behaviour {
   void Enter(int state, float normalizedTime, float fade);
   void RaiseEvents(float from, float to);
   bool TryTransition(int index, float previousTime);
-  bool ConditionsHold(const AnimatorGraph::Transition& t) const;
   AnimatorStateInfo Info(int state, float time) const;
 
   std::shared_ptr<const AnimatorGraph> graph_;
@@ -153,8 +153,25 @@ class Animator : public Behaviour {
     Vector3 position{0};  // rest pose, for channels a state does not animate
     Quaternion rotation{1, 0, 0, 0};
     Vector3 scale{1};
+    // The pose last worked out for the transform (once posed).
+    bool posed = false;
+    Vector3 posedPosition{0};
+    Quaternion posedRotation{1, 0, 0, 0};
+    Vector3 posedScale{1};
+    // Key segment last found, per playing state (current, fading) and channel (position,
+    // rotation, scale): clips play forward, so the next lookup starts there.
+    uint32_t cursor[2][3] = {};
+  };
+  /// What a pose is worked out from.
+  struct PoseInputs {
+    int state = -1;
+    int previous = -1;
+    float seconds = 0;
+    float previousSeconds = 0;
+    float weight = 0;
   };
   std::vector<Bound> bound_;  // one per graph binding
+  PoseInputs lastInputs_;     // of the last ApplyPose
   Animators* animators_ = nullptr;  // the run's list it joined on waking, which outlives it
 };
 

@@ -87,8 +87,9 @@ AnimatorGraph::AnimatorGraph(std::string name, const AnimatorController& desc) :
     if (FindState(s.name) >= 0) fail("state '" + s.name + "' is declared twice");
     if (!(s.length > 0) || !std::isfinite(s.length)) fail("state '" + s.name + "' needs a positive length");
     if (!std::isfinite(s.speed)) fail("state '" + s.name + "' has a speed that is not a number");
-    State st{s.name, s.length, s.loop, s.speed, s.events, {}, s.clip, {}};
+    State st{s.name, s.length, s.loop, s.speed, s.events, {}, s.clip, {}, {}};
     st.clip.Check("animator controller '" + name_ + "', state '" + s.name + "'");
+    for (const TransformCurve& curve : st.clip.curves) st.slerpSpans.push_back(MakeSlerpSpans(curve.rotation));
     for (AnimationEvent e : st.clip.events) {
       e.time /= s.length;  // clip events are in seconds
       st.events.push_back(std::move(e));

@@ -18,6 +18,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationEvent.h"
+#include "engine/anim/CurveSampler.h"
 #include "engine/core/CurrentInstance.h"
 
 namespace engine {
@@ -123,6 +124,7 @@ class AnimatorGraph {
     std::vector<int> transitions;            // indices into transitions(), declaration order
     AnimationClip clip;                      // keys sorted
     std::vector<int> curveOf;                // per binding: index into clip.curves, or -1
+    std::vector<std::vector<SlerpSpan>> slerpSpans;  // per clip curve: MakeSlerpSpans(rotation)
   };
   /// Channels a binding has keys for in some state.
   enum Channel : unsigned { kPosition = 1, kRotation = 2, kScale = 4 };

@@ -342,6 +342,24 @@ TEST_F(ClipTest, PlayStartsAStateAtAPointOfItsClip) {
   EXPECT_NEAR(body->LocalScale().x, 1.5f, 1e-4f);
 }
 
+TEST_F(ClipTest, AHeldPoseIsStillWrittenAndMovesAgainWhenTheStateDoes) {
+  Animator* a = Model();
+  a->Play("Swing", 0, 0);
+  Frames(60);  // over: the same pose every frame from here
+  ASSERT_NEAR(body->LocalScale().x, 2.0f, 1e-4f);
+  body->SetLocalScale({3, 3, 3});
+  blade->SetLocalRotation(math::Identity());
+  Frames(1);
+  EXPECT_NEAR(body->LocalScale().x, 2.0f, 1e-4f) << "an unchanged pose still overrides what moved the model";
+  EXPECT_NEAR(math::EulerAngles(blade->LocalRotation()).y, 90.0f, 0.01f);
+  a->Play("Swing", 0, 0.5f);
+  Frames(1);
+  EXPECT_NEAR(body->LocalScale().x, 1.5f + 1.0f / 60 / 0.5f, 1e-3f) << "a jump poses anew";
+  a->Play("Idle", 0, 0.25f);
+  Frames(1);
+  EXPECT_NEAR(body->LocalScale().x, 1.0f, 1e-4f) << "the bob leaves the scale at rest";
+}
+
 // Components that answer animation events by name, as the jump and the spikes do.
 struct JumpEvents : Behaviour, AnimationEventReceiver {
   std::vector<std::string>* calls = nullptr;
