@@ -39,6 +39,7 @@ inline constexpr uint32_t kNoCursor = UINT32_MAX;
 template <class V>
 size_t FindSegment(const std::vector<Keyframe<V>>& keys, float seconds, uint32_t& cursor) {
   size_t i = cursor;
+  if (i + 1 < keys.size() && keys[i].time <= seconds && seconds < keys[i + 1].time) return i;  // most frames
   if (i + 1 >= keys.size() || seconds < keys[i].time) {
     auto it = std::upper_bound(keys.begin(), keys.end(), seconds,
                                [](float t, const Keyframe<V>& k) { return t < k.time; });
