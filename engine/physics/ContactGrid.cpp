@@ -41,7 +41,7 @@ bool Wanted(const ContactGrid::Item& a, const ContactGrid::Item& b, const uint32
 
 }  // namespace
 
-ContactGrid::Cell ContactGrid::CellOf(const Vector3& p, float inverse) const {
+inline ContactGrid::Cell ContactGrid::CellOf(const Vector3& p, float inverse) const {
   // Clamped first, then floored by truncating and stepping down below zero: the same cell as
   // floor-then-clamp (the range's ends are whole), without a call into the maths library.
   auto axis = [inverse](float v) {
@@ -165,7 +165,7 @@ void ContactGrid::BuildStaticGrid(const std::vector<Item>& items) {
   for (Slot& s : slots_) s.begin -= s.count;
 }
 
-uint32_t ContactGrid::FindSlot(const Cell& c) const {
+inline uint32_t ContactGrid::FindSlot(const Cell& c) const {
   for (uint32_t i = SlotHash(c.x, c.y, c.z) & slotMask_;; i = (i + 1) & slotMask_) {
     const Slot& s = slots_[i];
     if (!s.count) return kNoSlot;

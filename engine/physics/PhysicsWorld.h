@@ -9,7 +9,9 @@
 //  2. gather every active, enabled collider with a finite pose (a non-finite one is skipped with
 //     one log line) into compact arrays; a static collider (no body) whose layer meets no layer a
 //     body's collider is on this step cannot pair and is left out, unless it was in a pair at the
-//     last step (its exit is still due);
+//     last step (its exit is still due). A collider's world shape and the body above it are
+//     kept from step to step while its transform's WorldVersion, its shape settings and the
+//     mapped bodies stay as they were;
 //  3. find pairs closer than the contact offset with a uniform grid rebuilt every step;
 //  4. compare with the previous step's pairs and dispatch: trigger enters, trigger stays,
 //     collision enters, then trigger exits; each group in order of the creation serials of the
