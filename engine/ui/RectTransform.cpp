@@ -12,6 +12,12 @@ Rect ScreenRectOf(const Canvas& canvas) {
   const Vector2 s = canvas.CanvasSize();
   return {-s * 0.5f, s * 0.5f};
 }
+// Whether a walk goes into `node`: a walk of what is shown leaves hidden subtrees as they are.
+// Asked before the call, as most children of a screen's container are hidden screens.
+bool Walks(RectTransform::Walk walk, const Transform* node) {
+  return walk == RectTransform::Walk::All || node->gameObject()->ActiveSelf();
+}
+
 // How many rect transforms this run has made.
 struct MadeRects {
   uint64_t count = 0;
@@ -74,7 +80,8 @@ void RectTransform::SyncTree(Transform* root, Walk walk) {
   const Rect pr = rootCanvas ? ScreenRectOf(*canvas) : rt->ParentRect();
   rt->SyncAnchorsTo(pr);
   const Rect own = rootCanvas ? pr : rt->NestedRectIn(pr);
-  for (Transform* child : root->Children()) SyncBelow(child, own, walk);
+  for (Transform* child : root->Children())
+    if (Walks(walk, child)) SyncBelow(child, own, walk);
 }
 
 void RectTransform::SyncBelow(Transform* node, const Rect& parentRect, Walk walk) {
@@ -82,15 +89,13 @@ void RectTransform::SyncBelow(Transform* node, const Rect& parentRect, Walk walk
   // under it lies in an empty parent rect whose reference never moves, and the root canvases
   // down there are synced as roots of their own. Everything reached here lies below the root the
   // walk began at, so no canvas down here is a root canvas: the rect is the one its parent offers.
-  // A hidden subtree is left as it is on a walk of what is shown.
-  GameObject* go = node->gameObject();
-  if (walk == Walk::Shown && !go->ActiveSelf()) return;
-  auto* rt = go->GetComponentCached<RectTransform>();
+  auto* rt = node->gameObject()->GetComponentCached<RectTransform>();
   if (!rt) return;
   rt->SyncAnchorsTo(parentRect);
   if (node->Children().empty()) return;
   const Rect own = rt->NestedRectIn(parentRect);
-  for (Transform* child : node->Children()) SyncBelow(child, own, walk);
+  for (Transform* child : node->Children())
+    if (Walks(walk, child)) SyncBelow(child, own, walk);
 }
 
 Vector2 RectTransform::AnchoredPosition() const {
