@@ -7,11 +7,6 @@
 namespace engine {
 
 namespace {
-// A root canvas covers the screen in canvas units; its own rect is centred on its origin.
-Rect ScreenRectOf(const Canvas& canvas) {
-  const Vector2 s = canvas.CanvasSize();
-  return {-s * 0.5f, s * 0.5f};
-}
 // Whether a walk goes into `node`: a walk of what is shown leaves hidden subtrees as they are.
 // Asked before the call, as most children of a screen's container are hidden screens.
 bool Walks(RectTransform::Walk walk, const Transform* node) {
@@ -29,7 +24,7 @@ RectTransform::RectTransform() { ++RunLocal<MadeRects>().count; }
 uint64_t RectTransform::MadeInRun() { return RunLocal<MadeRects>().count; }
 
 Rect RectTransform::ParentRect() const {
-  if (auto* canvas = gameObject()->GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) return ScreenRectOf(*canvas);
+  if (auto* canvas = gameObject()->GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) return canvas->LocalRect();
   Transform* p = transform()->Parent();
   if (!p) return {{0, 0}, {0, 0}};
   if (auto* prt = p->gameObject()->GetComponent<RectTransform>()) return prt->GetRect();
@@ -77,7 +72,7 @@ void RectTransform::SyncTree(Transform* root, Walk walk) {
   // One look at whether the root is a root canvas, which is what the layout step hands in.
   const auto* canvas = root->gameObject()->GetComponentCached<Canvas>();
   const bool rootCanvas = canvas && canvas->IsRootCanvas();
-  const Rect pr = rootCanvas ? ScreenRectOf(*canvas) : rt->ParentRect();
+  const Rect pr = rootCanvas ? canvas->LocalRect() : rt->ParentRect();
   rt->SyncAnchorsTo(pr);
   const Rect own = rootCanvas ? pr : rt->NestedRectIn(pr);
   for (Transform* child : root->Children())
