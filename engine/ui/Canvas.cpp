@@ -81,6 +81,10 @@ CanvasFit Canvas::Fit() const {
 
 float Canvas::ScaleFactor() const { return Fit().scale; }
 Vector2 Canvas::CanvasSize() const { return Fit().size; }
+Rect Canvas::LocalRect() const {
+  const Vector2 s = CanvasSize();
+  return {-s * 0.5f, s * 0.5f};
+}
 Rect Canvas::ScreenRect() const { return Fit().ScreenRect(); }
 Vector2 Canvas::CanvasToScreen(const Vector2& p) const { return Fit().ToScreen(p); }
 Vector2 Canvas::ScreenToCanvas(const Vector2& screen) const { return Fit().FromScreen(screen); }

@@ -42,6 +42,8 @@ class Canvas : public Behaviour {
   float ScaleFactor() const;
   /// Size in canvas units.
   Vector2 CanvasSize() const;
+  /// What a root canvas covers, in its own space: the screen in canvas units, centred on its origin.
+  Rect LocalRect() const;
   /// The pixels the canvas covers: the whole screen, or its column when letterboxed.
   Rect ScreenRect() const;
   /// Width in screen pixels of what the canvas covers.

@@ -31,12 +31,17 @@ Matrix4 Graphic::LocalToCanvas() const { return ToCanvas(RootCanvas(), transform
 
 bool RectContainsScreenPoint(const Canvas* c, const RectTransform* rt, const Vector2& screen) {
   if (!c || !rt) return false;
+  return RectContainsScreenPoint(c, rt->transform(), rt->GetRect(), screen);
+}
+
+bool RectContainsScreenPoint(const Canvas* c, const Transform* t, const Rect& rect, const Vector2& screen) {
+  if (!c) return false;
   // The bars beside a letterboxed column are not the canvas, as the edge of a phone is not.
   const CanvasFit fit = c->Fit();
   if (fit.letterboxed && !fit.ScreenRect().Contains(screen)) return false;
-  const Matrix4 inv = glm::inverse(ToCanvas(c, rt->transform()));
+  const Matrix4 inv = glm::inverse(ToCanvas(c, t));
   const Vector2 local = Vector2(inv * Vector4(fit.FromScreen(screen), 0, 1));
-  return rt->GetRect().Contains(local);
+  return rect.Contains(local);
 }
 
 Color Image::Shade(const Color& c) const {

@@ -15,6 +15,8 @@ class Canvas;
 /// Whether a screen point lies inside `rt`'s rectangle, drawn on root canvas `canvas` (outside
 /// a letterboxed canvas's column nothing does).
 bool RectContainsScreenPoint(const Canvas* canvas, const RectTransform* rt, const Vector2& screen);
+/// The same for the rect `rect` (its GetRect, already worked out) of the element at `t`.
+bool RectContainsScreenPoint(const Canvas* canvas, const Transform* t, const Rect& rect, const Vector2& screen);
 /// The nearest canvas at or above `t` that has no canvas above it, or null.
 Canvas* RootCanvasOf(const Transform* t);
 

@@ -7,11 +7,12 @@
 namespace engine {
 
 namespace {
-// A root canvas covers the screen in canvas units; its own rect is centred on its origin.
-Rect ScreenRectOf(const Canvas& canvas) {
-  const Vector2 s = canvas.CanvasSize();
-  return {-s * 0.5f, s * 0.5f};
+// Whether a walk goes into `node`: a walk of what is shown leaves hidden subtrees as they are.
+// Asked before the call, as most children of a screen's container are hidden screens.
+bool Walks(RectTransform::Walk walk, const Transform* node) {
+  return walk == RectTransform::Walk::All || node->gameObject()->ActiveSelf();
 }
+
 // How many rect transforms this run has made.
 struct MadeRects {
   uint64_t count = 0;
@@ -23,7 +24,7 @@ RectTransform::RectTransform() { ++RunLocal<MadeRects>().count; }
 uint64_t RectTransform::MadeInRun() { return RunLocal<MadeRects>().count; }
 
 Rect RectTransform::ParentRect() const {
-  if (auto* canvas = gameObject()->GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) return ScreenRectOf(*canvas);
+  if (auto* canvas = gameObject()->GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) return canvas->LocalRect();
   Transform* p = transform()->Parent();
   if (!p) return {{0, 0}, {0, 0}};
   if (auto* prt = p->gameObject()->GetComponent<RectTransform>()) return prt->GetRect();
@@ -71,10 +72,11 @@ void RectTransform::SyncTree(Transform* root, Walk walk) {
   // One look at whether the root is a root canvas, which is what the layout step hands in.
   const auto* canvas = root->gameObject()->GetComponentCached<Canvas>();
   const bool rootCanvas = canvas && canvas->IsRootCanvas();
-  const Rect pr = rootCanvas ? ScreenRectOf(*canvas) : rt->ParentRect();
+  const Rect pr = rootCanvas ? canvas->LocalRect() : rt->ParentRect();
   rt->SyncAnchorsTo(pr);
   const Rect own = rootCanvas ? pr : rt->NestedRectIn(pr);
-  for (Transform* child : root->Children()) SyncBelow(child, own, walk);
+  for (Transform* child : root->Children())
+    if (Walks(walk, child)) SyncBelow(child, own, walk);
 }
 
 void RectTransform::SyncBelow(Transform* node, const Rect& parentRect, Walk walk) {
@@ -82,15 +84,13 @@ void RectTransform::SyncBelow(Transform* node, const Rect& parentRect, Walk walk
   // under it lies in an empty parent rect whose reference never moves, and the root canvases
   // down there are synced as roots of their own. Everything reached here lies below the root the
   // walk began at, so no canvas down here is a root canvas: the rect is the one its parent offers.
-  // A hidden subtree is left as it is on a walk of what is shown.
-  GameObject* go = node->gameObject();
-  if (walk == Walk::Shown && !go->ActiveSelf()) return;
-  auto* rt = go->GetComponentCached<RectTransform>();
+  auto* rt = node->gameObject()->GetComponentCached<RectTransform>();
   if (!rt) return;
   rt->SyncAnchorsTo(parentRect);
   if (node->Children().empty()) return;
   const Rect own = rt->NestedRectIn(parentRect);
-  for (Transform* child : node->Children()) SyncBelow(child, own, walk);
+  for (Transform* child : node->Children())
+    if (Walks(walk, child)) SyncBelow(child, own, walk);
 }
 
 Vector2 RectTransform::AnchoredPosition() const {

@@ -67,6 +67,10 @@ class RectTransform : public Component {
   static void SyncTree(Transform* root, Walk walk = Walk::All);
   /// Counts the rect transforms made in this run so far (the layout compares it between frames).
   static uint64_t MadeInRun();
+  /// The rect in a parent offering `parentRect`, for an element that is not a root canvas: what
+  /// GetRect gives, for walks that hand each child its parent's rect (an empty one below an
+  /// object that is not laid out).
+  Rect NestedRectIn(const Rect& parentRect) const;
 
   RectTransform();
   void Awake() override { SyncAnchors(); }
@@ -77,8 +81,6 @@ class RectTransform : public Component {
   static void SyncBelow(Transform* node, const Rect& parentRect, Walk walk);
   /// The rect in a parent offering `parentRect` (a root canvas ignores it and covers the screen).
   Rect RectIn(const Rect& parentRect) const;
-  /// The same for an element known not to be a root canvas.
-  Rect NestedRectIn(const Rect& parentRect) const;
   void SyncAnchorsTo(const Rect& parentRect);
 
   Vector2 syncedReference_{0, 0};

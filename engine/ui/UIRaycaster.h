@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/input/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -20,10 +21,19 @@ class UIRaycaster : public Raycaster {
   /// Active graphics of a canvas in drawing order.
   static void CollectGraphics(Canvas* canvas, std::vector<Graphic*>& out);
 
+  /// A graphic met on the walk down a canvas, with its rect (its GetRect, worked out on the way
+  /// from its parent's, so no element climbs to the canvas again).
+  struct Candidate {
+    Graphic* graphic;
+    Rect rect;
+  };
+  /// Active graphics of a root canvas in drawing order, with their rects.
+  static void CollectCandidates(Canvas* canvas, std::vector<Candidate>& out);
+
  private:
   // Kept between presses: a drag on the touch panel raycasts on every press and release.
   std::vector<Canvas*> canvases_;
-  std::vector<Graphic*> graphics_;
+  std::vector<Candidate> candidates_;
 };
 
 }  // namespace engine
