@@ -8,7 +8,24 @@ engine::ObjectPool<BloodParticles>* BloodParticles::pool() const {
   return owner ? &owner->bloodPool() : nullptr;
 }
 
-void BloodParticles::Init() { main = system; }
+void BloodParticles::Init() {
+  main = system;
+  // A hit shows its whole burst without growing the particle store mid-run.
+  for (engine::ParticleSystem* ps : gameObject()->GetComponentsInChildren<engine::ParticleSystem>(true))
+    ps->ReserveParticles();
+}
+
+void BloodParticles::DeferSeeding() {
+  _unseeded.clear();
+  for (engine::ParticleSystem* ps : gameObject()->GetComponentsInChildren<engine::ParticleSystem>(true))
+    _unseeded.emplace_back(ps);
+}
+
+void BloodParticles::SeedIfDeferred() {
+  for (const engine::Ref<engine::ParticleSystem>& ps : _unseeded)
+    if (ps) ps->Reseed();
+  _unseeded.clear();
+}
 
 void BloodParticles::SetColorPar(const engine::Vector4& color) {
   if (main) main->startColor = color;

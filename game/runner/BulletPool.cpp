@@ -1,8 +1,11 @@
 #include "game/runner/BulletPool.h"
 
+#include <random>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/RunState.h"
 #include "engine/core/Templates.h"
 #include "game/level/RunStats.h"
@@ -56,6 +59,33 @@ void BulletPool::MakePools() {
   _bloodPool->SetOwner(this);
 }
 
+namespace {
+// Fills `pool` up to `count` idle objects, the first made on top.
+template <class T, class Make>
+void Fill(engine::ObjectPool<T>& pool, int count, Make make) {
+  const int missing = count - pool.CountInactive();
+  if (missing <= 0) return;
+  std::vector<T*> made;
+  made.reserve(static_cast<size_t>(missing));
+  for (int i = 0; i < missing; ++i) made.push_back(make());
+  for (auto it = made.rbegin(); it != made.rend(); ++it) pool.Release(*it);
+}
+}  // namespace
+
+void BulletPool::Warm(int bullets, int effects) {
+  Fill(*_bulletPool, bullets, [this] { return CreatePooledObject(); });
+  // An effect made now would take its particles' random numbers from the run's before the run
+  // starts, and every later draw of the run would change: the run's stream is put back, and each
+  // effect draws its own when it is first taken, where an empty pool would have made it.
+  const std::mt19937 stream = engine::Random::Engine();
+  Fill(*_bloodPool, effects, [this] {
+    BloodParticles* e = CreatePooledParticle();
+    e->DeferSeeding();
+    return e;
+  });
+  engine::Random::Engine() = stream;
+}
+
 engine::ObjectPool<Bullet>& BulletPool::bulletPool() { return *_bulletPool; }
 engine::ObjectPool<BloodParticles>& BulletPool::bloodPool() { return *_bloodPool; }
 
@@ -81,6 +111,7 @@ BloodParticles* BulletPool::CreatePooledParticle() {
 }
 
 void BulletPool::OnTakeParticleFromPool(BloodParticles* eff) {
+  eff->SeedIfDeferred();
   eff->SetTaken(true);
   eff->gameObject()->SetActive(true);
 }

@@ -24,6 +24,11 @@ class BulletPool : public engine::Behaviour {
   engine::ObjectPool<Bullet>& bulletPool();
   engine::ObjectPool<BloodParticles>& bloodPool();
 
+  /// Makes idle bullets and hit effects until the pools hold `bullets` and `effects` of them, so that
+  /// a run's frames only reuse them. They are handed out in the order they were made, as an empty
+  /// pool would make them. More are still made if a run needs them.
+  void Warm(int bullets, int effects);
+
   Bullet* CreatePooledObject();
   void OnTakeFromPool(Bullet* bullet);
   void OnReturnToPool(Bullet* bullet);
