@@ -192,11 +192,9 @@ void Char2048::ReSort(float timeAnim, float multi) {
   });
 }
 
-void Char2048::SetupToPosGoal1(const engine::Vector3& target, std::function<void()> action) {
+void Char2048::SetupToPosGoal1(const engine::Vector3& target, engine::TweenCallback action) {
   canMerge = false;
-  engine::Tweens::Move(transform(), target, 1.0f).SetEase(engine::Ease::Linear).OnComplete([action] {
-    if (action) action();
-  });
+  engine::Tweens::Move(transform(), target, 1.0f).SetEase(engine::Ease::Linear).OnComplete(std::move(action));
 }
 
 void Char2048::ChangeFirerate() { lastTimeSpawn = IntervalOf(fireRate()); }
