@@ -47,6 +47,8 @@ void Bullet::Init() {
   if (engine::GameObject* s = bulletSkin.Get()) {
     trail = s->GetComponentInChildren<engine::TrailRenderer>(true);
     bulletRender = s->GetComponentInChildren<engine::MeshRenderer>(true);
+    // The renderer takes its own copy of the material on the first tint: here, before the run.
+    if (bulletRender) bulletRender->material();
   }
   speed = Tuning::BulletSpeed(dataConfig());
 }
