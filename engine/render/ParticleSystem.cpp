@@ -17,10 +17,6 @@ constexpr float kPi = 3.14159265358979f;
 
 void ParticleSystem::Awake() {
   // Each system draws from its own stream, seeded from the run's random numbers once.
-  Reseed();
-}
-
-void ParticleSystem::Reseed() {
   rng_ = (static_cast<uint64_t>(Random::Engine()()) << 32) | Random::Engine()();
   if (rng_ == 0) rng_ = 1;
 }

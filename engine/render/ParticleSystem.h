@@ -74,9 +74,6 @@ class ParticleSystem : public Behaviour {
   /// Stops emitting; particles alive go on unless `clear`.
   void Stop(bool clear = false);
   void Clear() { particles_.clear(); }
-  /// Draws the system's own stream of random numbers from the run's again, as Awake does. A system
-  /// made ahead of its first use draws here what it would have drawn when made at that moment.
-  void Reseed();
   /// Makes room for maxParticles at once, so that emitting never allocates.
   void ReserveParticles() { particles_.reserve(static_cast<size_t>(std::max(0, maxParticles))); }
   /// Emits `count` particles at once, whether playing or not.

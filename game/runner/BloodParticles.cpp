@@ -15,18 +15,6 @@ void BloodParticles::Init() {
     ps->ReserveParticles();
 }
 
-void BloodParticles::DeferSeeding() {
-  _unseeded.clear();
-  for (engine::ParticleSystem* ps : gameObject()->GetComponentsInChildren<engine::ParticleSystem>(true))
-    _unseeded.emplace_back(ps);
-}
-
-void BloodParticles::SeedIfDeferred() {
-  for (const engine::Ref<engine::ParticleSystem>& ps : _unseeded)
-    if (ps) ps->Reseed();
-  _unseeded.clear();
-}
-
 void BloodParticles::SetColorPar(const engine::Vector4& color) {
   if (main) main->startColor = color;
 }

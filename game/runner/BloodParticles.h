@@ -2,8 +2,6 @@
 // A pooled hit effect. Its particle system deactivates the object when it has finished playing;
 // the effect then takes back its white start colour and returns to its pool, once.
 
-#include <vector>
-
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/ObjectPool.h"
@@ -26,11 +24,6 @@ class BloodParticles : public engine::Behaviour {
   void SetTaken(bool taken) { _taken = taken; }
 
   void Init();
-  /// Made ahead of its first use: its particle systems draw their random numbers when it is first
-  /// taken, as if it were made then, so a run's random numbers do not depend on the warm-up.
-  void DeferSeeding();
-  /// On taking it from the pool.
-  void SeedIfDeferred();
   void SetColorPar(const engine::Vector4& color);
 
   void OnDisable() override;
@@ -38,5 +31,4 @@ class BloodParticles : public engine::Behaviour {
  private:
   engine::Ref<BulletPool> _owner;
   bool _taken = false;
-  std::vector<engine::Ref<engine::ParticleSystem>> _unseeded;  // to reseed on the first take
 };

@@ -1,11 +1,9 @@
 #include "game/runner/BulletPool.h"
 
-#include <random>
 #include <stdexcept>
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
 #include "engine/core/RunState.h"
 #include "engine/core/Templates.h"
 #include "game/level/RunStats.h"
@@ -73,37 +71,48 @@ void Fill(engine::ObjectPool<T>& pool, int count, Make make) {
 }  // namespace
 
 void BulletPool::Warm(int bullets, int effects) {
-  Fill(*_bulletPool, bullets, [this] { return CreatePooledObject(); });
-  // An effect made now would take its particles' random numbers from the run's before the run
-  // starts, and every later draw of the run would change: the run's stream is put back, and each
-  // effect draws its own when it is first taken, where an empty pool would have made it.
-  const std::mt19937 stream = engine::Random::Engine();
-  Fill(*_bloodPool, effects, [this] {
-    BloodParticles* e = CreatePooledParticle();
-    e->DeferSeeding();
-    return e;
-  });
-  engine::Random::Engine() = stream;
+  // Made under an inactive holder, they wake (Awake, and the draws of the run's random numbers
+  // there) only when first taken, where an empty pool would have made them; until then the
+  // frame's passes never meet them.
+  if (!_dormant) {
+    _dormant = engine::GameObject::Create("Dormant", transform());
+    _dormant->SetActive(false);
+  }
+  engine::Transform* holder = _dormant->transform();
+  Fill(*_bulletPool, bullets, [this, holder] { return MakeBullet(holder); });
+  Fill(*_bloodPool, effects, [this, holder] { return MakeParticle(holder); });
+}
+
+void BulletPool::WakeIfDormant(engine::Component* pooled) {
+  engine::GameObject* holder = _dormant.Get();
+  if (holder && pooled->transform()->Parent() == holder->transform()) pooled->transform()->SetParent(transform(), false);
 }
 
 engine::ObjectPool<Bullet>& BulletPool::bulletPool() { return *_bulletPool; }
 engine::ObjectPool<BloodParticles>& BulletPool::bloodPool() { return *_bloodPool; }
 
-Bullet* BulletPool::CreatePooledObject() {
+Bullet* BulletPool::CreatePooledObject() { return MakeBullet(transform()); }
+
+Bullet* BulletPool::MakeBullet(engine::Transform* parent) {
   ++Kelvana::RunStats::Current().bulletsMade;
-  Bullet* b = Build<Bullet>(prefab, transform());
+  Bullet* b = Build<Bullet>(prefab, parent);
   b->SetPool(this);
   b->Init();
   b->gameObject()->SetActive(false);
   return b;
 }
 
-void BulletPool::OnTakeFromPool(Bullet* bullet) { bullet->gameObject()->SetActive(true); }
+void BulletPool::OnTakeFromPool(Bullet* bullet) {
+  WakeIfDormant(bullet);
+  bullet->gameObject()->SetActive(true);
+}
 void BulletPool::OnReturnToPool(Bullet* bullet) { bullet->gameObject()->SetActive(false); }
 void BulletPool::OnDestroyObject(Bullet* bullet) { engine::GameObject::Destroy(bullet->gameObject()); }
 
-BloodParticles* BulletPool::CreatePooledParticle() {
-  BloodParticles* e = Build<BloodParticles>(prefabEff, transform());
+BloodParticles* BulletPool::CreatePooledParticle() { return MakeParticle(transform()); }
+
+BloodParticles* BulletPool::MakeParticle(engine::Transform* parent) {
+  BloodParticles* e = Build<BloodParticles>(prefabEff, parent);
   e->SetPool(this);
   e->Init();
   e->gameObject()->SetActive(false);
@@ -111,7 +120,7 @@ BloodParticles* BulletPool::CreatePooledParticle() {
 }
 
 void BulletPool::OnTakeParticleFromPool(BloodParticles* eff) {
-  eff->SeedIfDeferred();
+  WakeIfDormant(eff);
   eff->SetTaken(true);
   eff->gameObject()->SetActive(true);
 }
