@@ -51,6 +51,7 @@ void Bullet::Init() {
     if (bulletRender) bulletRender->material();
   }
   speed = Tuning::BulletSpeed(dataConfig());
+  _lifeTime = lifeTime();
 }
 
 void Bullet::SetScaleAndColor(int year, const engine::Vector4& color, const engine::Vector3& dir,
@@ -101,5 +102,5 @@ void Bullet::FixedUpdate() {
   const float step = engine::Time::FixedDeltaTime();
   transform()->SetPosition(transform()->Position() + direction * speed * step);
   timeCount += step;
-  if (timeCount >= lifeTime()) ReturnToPool();
+  if (timeCount >= _lifeTime) ReturnToPool();
 }
