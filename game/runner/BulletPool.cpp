@@ -85,7 +85,11 @@ void BulletPool::Warm(int bullets, int effects) {
 
 void BulletPool::WakeIfDormant(engine::Component* pooled) {
   engine::GameObject* holder = _dormant.Get();
-  if (holder && pooled->transform()->Parent() == holder->transform()) pooled->transform()->SetParent(transform(), false);
+  if (!holder) return;
+  // The template's root hangs under the holder; the pooled component may sit below it.
+  engine::Transform* root = pooled->transform();
+  while (root->Parent() && root->Parent() != holder->transform()) root = root->Parent();
+  if (root->Parent()) root->SetParent(transform(), false);
 }
 
 engine::ObjectPool<Bullet>& BulletPool::bulletPool() { return *_bulletPool; }
