@@ -133,6 +133,7 @@ class Simulation {
     output_ = std::make_unique<RunFinger>(session_->World().GetInput(), recorder_.get());
     finger_ = std::make_unique<Finger>(*output_, kWidth, kHeight);
     figures_.seed = setup.seed;
+    figures_.levelsAtGoal.reserve(64);  // taken mid-run: the run's own count of allocations stays clean
     if (setup.trace == "contacts") {
       contacts_ = std::make_unique<ContactTrace>(setup_.traceOut);
       session_->World().Physics().SetContactObserver(contacts_.get());

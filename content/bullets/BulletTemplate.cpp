@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/core/RunState.h"
 #include "content/level/PieceLook.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
@@ -45,7 +46,16 @@ MeshPtr Star(int points) {
   return Mesh::Combine(parts);
 }
 
+// Every bullet shows the same shapes (the material carries the shooter's colour), so a run builds
+// them once, with its first bullet, and the pool's later bullets share them.
+struct BulletMeshes {
+  MeshPtr pellet = Mesh::Sphere(0.15f, 10, 6);
+  MeshPtr tracer = Mesh::Capsule(0.08f, 0.55f, 8, 2);
+  MeshPtr stars[4] = {Star(5), Star(4), Star(6), Star(8)};
+};
+
 GameObject* BuildBullet(Transform* parent) {
+  const BulletMeshes& meshes = RunLocal<BulletMeshes>();
   GameObject* go = GameObject::Create("Bullet", parent);
   go->SetTag("Bullet");
   go->SetLayer(kProjectileLayer);
@@ -56,13 +66,13 @@ GameObject* BuildBullet(Transform* parent) {
   sphere->radius = 0.18f;
   sphere->isTrigger = true;
 
-  Skin("Pellet", Mesh::Sphere(0.15f, 10, 6), go->transform(), 0.2f, 0.12f, {1.0f, 0.95f, 0.7f, 0.9f});
-  Skin("Tracer", Mesh::Capsule(0.08f, 0.55f, 8, 2), go->transform(), 0.14f, 0.2f, {0.6f, 0.95f, 1.0f, 0.9f})
+  Skin("Pellet", meshes.pellet, go->transform(), 0.2f, 0.12f, {1.0f, 0.95f, 0.7f, 0.9f});
+  Skin("Tracer", meshes.tracer, go->transform(), 0.14f, 0.2f, {0.6f, 0.95f, 1.0f, 0.9f})
       ->transform()->SetLocalEulerAngles({90, 0, 0});
   GameObject* stars = GameObject::Create("Stars", go->transform());
   stars->SetActive(false);
-  for (int points : {5, 4, 6, 8}) {
-    GameObject* star = Skin("Star", Star(points), stars->transform(), 0.18f, 0.16f, {1.0f, 0.7f, 1.0f, 0.9f});
+  for (const MeshPtr& shape : meshes.stars) {
+    GameObject* star = Skin("Star", shape, stars->transform(), 0.18f, 0.16f, {1.0f, 0.7f, 1.0f, 0.9f});
     star->SetActive(true);  // the group hides them; Init shows the chosen one
   }
   go->AddComponent<Bullet>();

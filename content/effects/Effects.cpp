@@ -50,6 +50,7 @@ ParticleSystem* AddBurst(GameObject* go, const Burst& b, ParticleSystem::StopAct
   ps->endAlpha = 0;
   ps->drag = b.drag;
   ps->stopAction = stop;
+  ps->ReserveParticles();  // a burst mid-run fills room it already has
   return ps;
 }
 

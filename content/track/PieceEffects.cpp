@@ -8,6 +8,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RunState.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
@@ -23,6 +24,11 @@ using namespace engine;
 namespace {
 
 constexpr const char* kDebrisController = "BaseDebris";
+
+// Every chunk of every break is the same block: a run builds its shape once.
+struct DebrisShapes {
+  MeshPtr chunk = Mesh::Box({0.35f, 0.3f, 0.35f});
+};
 
 // One short state whose event throws the chunks just after the effect appears.
 void EnsureDebrisController() {
@@ -47,9 +53,10 @@ void RegisterBaseDebris() {
         Burst(go, 22, {0.5f, 0.62f, 1.0f, 1}, {4, 8}, {0.18f, 0.34f}, 1.6f, ParticleSystem::StopAction::None);
         GameObject* chunks = GameObject::Create("Chunks", go->transform());
         const MaterialPtr stone = Toon({0.55f, 0.64f, 1.0f, 1});
+        const MeshPtr& block = RunLocal<DebrisShapes>().chunk;
         for (int i = 0; i < 8; ++i) {
           const float a = 45.0f * static_cast<float>(i);
-          GameObject* c = Solid("Chunk", Mesh::Box({0.35f, 0.3f, 0.35f}), stone, {0, 0.5f, 0}, chunks->transform());
+          GameObject* c = Solid("Chunk", block, stone, {0, 0.5f, 0}, chunks->transform());
           // Tilted outwards, so that a push along each chunk's own up axis sprays them round.
           c->transform()->SetLocalEulerAngles({35.0f + 10.0f * static_cast<float>(i % 3), a, 0});
           auto* body = c->AddComponent<Rigidbody>();

@@ -40,6 +40,7 @@ inline engine::ParticleSystem* Burst(engine::GameObject* go, int count, const en
   ps->endAlpha = 0;
   ps->drag = 0.4f;
   ps->stopAction = stop;
+  ps->ReserveParticles();  // a burst mid-run fills room it already has
   return ps;
 }
 

@@ -4,6 +4,7 @@
 // (playOnAwake) and can deactivate or destroy its object once it has finished, which is how
 // pooled hit effects hand themselves back.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -73,6 +74,8 @@ class ParticleSystem : public Behaviour {
   /// Stops emitting; particles alive go on unless `clear`.
   void Stop(bool clear = false);
   void Clear() { particles_.clear(); }
+  /// Makes room for maxParticles at once, so that emitting never allocates.
+  void ReserveParticles() { particles_.reserve(static_cast<size_t>(std::max(0, maxParticles))); }
   /// Emits `count` particles at once, whether playing or not.
   void Emit(int count);
   /// Advances the simulation by `dt` seconds (Update does this with the frame time).

@@ -1,5 +1,7 @@
 #include "game/level/Gameplay.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/GameObject.h"
@@ -16,6 +18,8 @@
 #include "game/level/LevelBuilder.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelManager.h"
+#include "game/runner/BulletPool.h"
+#include "game/runner/Char2048.h"
 #include "game/runner/ChildController.h"
 #include "game/runner/PlayerController.h"
 #include "game/screens/GlobalUI.h"
@@ -141,6 +145,20 @@ void Gameplay::Init() {
                  ? finishController->transform()->Position().z - playerController->transform()->Position().z
                  : 0.0f;
   SetCoinsEarned(0);
+  WarmPools();
+}
+
+void Gameplay::WarmPools() {
+  BulletPool* pool = BulletPool::Instance();
+  if (!pool) return;
+  // Every fighter of the level may shoot, and each keeps the shots of its last lifetime in the air,
+  // one more in the step a shot lands. About one shot in two shows a hit while the last one plays.
+  const int fighters = static_cast<int>(gameObject()->GetComponentsInChildren<Char2048>(true).size());
+  const ::DataConfig& config = dataConfig();
+  const float inAir = std::min(std::max(0.0f, config.lifeTime * config.fireRate), 32.0f);  // odd tuning stays bounded
+  const int perFighter = static_cast<int>(std::ceil(inAir)) + 1;
+  const int bullets = fighters * perFighter;
+  pool->Warm(bullets, bullets / 2);
 }
 
 Kelvana::Level* Gameplay::LoadLevel(const std::string& name) {

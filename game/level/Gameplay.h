@@ -109,6 +109,8 @@ class Gameplay : public Scene {
   void OnDestroy() override;
 
  private:
+  /// Fills the bullet and hit-effect pools for what the loaded level can need, before its first frame.
+  void WarmPools();
   void EnterState();
   void EnterPlay();
   void EnterWin();

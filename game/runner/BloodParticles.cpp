@@ -8,7 +8,12 @@ engine::ObjectPool<BloodParticles>* BloodParticles::pool() const {
   return owner ? &owner->bloodPool() : nullptr;
 }
 
-void BloodParticles::Init() { main = system; }
+void BloodParticles::Init() {
+  main = system;
+  // A hit shows its whole burst without growing the particle store mid-run.
+  for (engine::ParticleSystem* ps : gameObject()->GetComponentsInChildren<engine::ParticleSystem>(true))
+    ps->ReserveParticles();
+}
 
 void BloodParticles::SetColorPar(const engine::Vector4& color) {
   if (main) main->startColor = color;

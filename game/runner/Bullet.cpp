@@ -47,8 +47,11 @@ void Bullet::Init() {
   if (engine::GameObject* s = bulletSkin.Get()) {
     trail = s->GetComponentInChildren<engine::TrailRenderer>(true);
     bulletRender = s->GetComponentInChildren<engine::MeshRenderer>(true);
+    // The renderer takes its own copy of the material on the first tint: here, before the run.
+    if (bulletRender) bulletRender->material();
   }
   speed = Tuning::BulletSpeed(dataConfig());
+  _lifeTime = lifeTime();
 }
 
 void Bullet::SetScaleAndColor(int year, const engine::Vector4& color, const engine::Vector3& dir,
@@ -99,5 +102,5 @@ void Bullet::FixedUpdate() {
   const float step = engine::Time::FixedDeltaTime();
   transform()->SetPosition(transform()->Position() + direction * speed * step);
   timeCount += step;
-  if (timeCount >= lifeTime()) ReturnToPool();
+  if (timeCount >= _lifeTime) ReturnToPool();
 }

@@ -47,7 +47,8 @@ class Bullet : public engine::Behaviour {
   int dmgs() const { return damage; }
   static TypeBulletTheme typeTheme();
 
-  /// Shows the skin of the level's bullet theme, caches its trail and renderer, sets the speed.
+  /// Shows the skin of the level's bullet theme, caches its trail and renderer, sets the speed and
+  /// the lifetime (every launch does this, so a flight uses the tuning of its launch).
   void Init();
   /// Launches the bullet.
   void SetScaleAndColor(int year, const engine::Vector4& color, const engine::Vector3& dir,
@@ -64,4 +65,5 @@ class Bullet : public engine::Behaviour {
  private:
   void Reset();
   engine::Ref<BulletPool> _owner;
+  float _lifeTime = 0;  // seconds of flight, taken by Init
 };

@@ -1,6 +1,7 @@
 #include "game/runner/BulletPool.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RunState.h"
@@ -56,24 +57,66 @@ void BulletPool::MakePools() {
   _bloodPool->SetOwner(this);
 }
 
+namespace {
+// Fills `pool` up to `count` idle objects, the first made on top.
+template <class T, class Make>
+void Fill(engine::ObjectPool<T>& pool, int count, Make make) {
+  const int missing = count - pool.CountInactive();
+  if (missing <= 0) return;
+  std::vector<T*> made;
+  made.reserve(static_cast<size_t>(missing));
+  for (int i = 0; i < missing; ++i) made.push_back(make());
+  for (auto it = made.rbegin(); it != made.rend(); ++it) pool.Release(*it);
+}
+}  // namespace
+
+void BulletPool::Warm(int bullets, int effects) {
+  // Made under an inactive holder, they wake (Awake, and the draws of the run's random numbers
+  // there) only when first taken, where an empty pool would have made them; until then the
+  // frame's passes never meet them.
+  if (!_dormant) {
+    _dormant = engine::GameObject::Create("Dormant", transform());
+    _dormant->SetActive(false);
+  }
+  engine::Transform* holder = _dormant->transform();
+  Fill(*_bulletPool, bullets, [this, holder] { return MakeBullet(holder); });
+  Fill(*_bloodPool, effects, [this, holder] { return MakeParticle(holder); });
+}
+
+void BulletPool::WakeIfDormant(engine::Component* pooled) {
+  engine::GameObject* holder = _dormant.Get();
+  if (!holder) return;
+  // The template's root hangs under the holder; the pooled component may sit below it.
+  engine::Transform* root = pooled->transform();
+  while (root->Parent() && root->Parent() != holder->transform()) root = root->Parent();
+  if (root->Parent()) root->SetParent(transform(), false);
+}
+
 engine::ObjectPool<Bullet>& BulletPool::bulletPool() { return *_bulletPool; }
 engine::ObjectPool<BloodParticles>& BulletPool::bloodPool() { return *_bloodPool; }
 
-Bullet* BulletPool::CreatePooledObject() {
+Bullet* BulletPool::CreatePooledObject() { return MakeBullet(transform()); }
+
+Bullet* BulletPool::MakeBullet(engine::Transform* parent) {
   ++Kelvana::RunStats::Current().bulletsMade;
-  Bullet* b = Build<Bullet>(prefab, transform());
+  Bullet* b = Build<Bullet>(prefab, parent);
   b->SetPool(this);
   b->Init();
   b->gameObject()->SetActive(false);
   return b;
 }
 
-void BulletPool::OnTakeFromPool(Bullet* bullet) { bullet->gameObject()->SetActive(true); }
+void BulletPool::OnTakeFromPool(Bullet* bullet) {
+  WakeIfDormant(bullet);
+  bullet->gameObject()->SetActive(true);
+}
 void BulletPool::OnReturnToPool(Bullet* bullet) { bullet->gameObject()->SetActive(false); }
 void BulletPool::OnDestroyObject(Bullet* bullet) { engine::GameObject::Destroy(bullet->gameObject()); }
 
-BloodParticles* BulletPool::CreatePooledParticle() {
-  BloodParticles* e = Build<BloodParticles>(prefabEff, transform());
+BloodParticles* BulletPool::CreatePooledParticle() { return MakeParticle(transform()); }
+
+BloodParticles* BulletPool::MakeParticle(engine::Transform* parent) {
+  BloodParticles* e = Build<BloodParticles>(prefabEff, parent);
   e->SetPool(this);
   e->Init();
   e->gameObject()->SetActive(false);
@@ -81,6 +124,7 @@ BloodParticles* BulletPool::CreatePooledParticle() {
 }
 
 void BulletPool::OnTakeParticleFromPool(BloodParticles* eff) {
+  WakeIfDormant(eff);
   eff->SetTaken(true);
   eff->gameObject()->SetActive(true);
 }

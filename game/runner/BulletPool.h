@@ -24,6 +24,11 @@ class BulletPool : public engine::Behaviour {
   engine::ObjectPool<Bullet>& bulletPool();
   engine::ObjectPool<BloodParticles>& bloodPool();
 
+  /// Makes idle bullets and hit effects until the pools hold `bullets` and `effects` of them, so that
+  /// a run's frames only reuse them. They are handed out in the order they were made and wake when
+  /// first taken, just as an empty pool would make them then. More are still made if a run needs them.
+  void Warm(int bullets, int effects);
+
   Bullet* CreatePooledObject();
   void OnTakeFromPool(Bullet* bullet);
   void OnReturnToPool(Bullet* bullet);
@@ -38,6 +43,11 @@ class BulletPool : public engine::Behaviour {
 
  private:
   void MakePools();
+  Bullet* MakeBullet(engine::Transform* parent);
+  BloodParticles* MakeParticle(engine::Transform* parent);
+  /// Moves an object made by Warm out of the inactive holder, so that activating it wakes it.
+  void WakeIfDormant(engine::Component* pooled);
+  engine::Ref<engine::GameObject> _dormant;  // the inactive holder of what Warm made and nobody took yet
   std::unique_ptr<engine::ObjectPool<Bullet>> _bulletPool;
   std::unique_ptr<engine::ObjectPool<BloodParticles>> _bloodPool;
 };

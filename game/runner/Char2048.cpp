@@ -32,11 +32,6 @@ using Kelvana::Gameplay;
 
 /// Seconds between volleys at `rate` shots per second; a rate of 0 (or less) never fires again.
 float IntervalOf(float rate) { return rate > 0 ? 1.0f / rate : std::numeric_limits<float>::infinity(); }
-
-bool IsGoalScene() {
-  Gameplay* g = Gameplay::Instance();
-  return g && g->isGoal;
-}
 }  // namespace
 
 std::int32_t Char2048::currentYears() { return 0; }
@@ -105,12 +100,14 @@ void Char2048::ChangeMatText(std::int32_t currentLv, bool showeff) {
 
 void Char2048::Update() {
   if (isDead) return;
-  if (!IsGoalScene() && std::abs(transform()->Position().x) >= EdgeX) {
+  // Every fighter runs this every frame: the scene is looked up once.
+  Gameplay* g = Gameplay::Instance();
+  if (!(g && g->isGoal) && std::abs(transform()->Position().x) >= EdgeX) {
     Dead(TypeDead::Drop);
     return;
   }
   if (healthBar && startHealth != 0) healthBar->fillAmount = currentHealth / startHealth;
-  PlayerController* p = playerController();
+  PlayerController* p = g ? g->playerController.Get() : nullptr;
   if (!p || !p->canFire || !canFire) return;
   const float dt = engine::Time::DeltaTime();
   delay -= dt;
@@ -192,11 +189,9 @@ void Char2048::ReSort(float timeAnim, float multi) {
   });
 }
 
-void Char2048::SetupToPosGoal1(const engine::Vector3& target, std::function<void()> action) {
+void Char2048::SetupToPosGoal1(const engine::Vector3& target, engine::TweenCallback action) {
   canMerge = false;
-  engine::Tweens::Move(transform(), target, 1.0f).SetEase(engine::Ease::Linear).OnComplete([action] {
-    if (action) action();
-  });
+  engine::Tweens::Move(transform(), target, 1.0f).SetEase(engine::Ease::Linear).OnComplete(std::move(action));
 }
 
 void Char2048::ChangeFirerate() { lastTimeSpawn = IntervalOf(fireRate()); }

@@ -7,13 +7,13 @@
 // can lose the level: a finish fighter falling off the edge does not end the fight.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
+#include "engine/tween/Tween.h"
 #include "game/level/DataConfig.h"
 
 namespace engine {
@@ -89,7 +89,7 @@ class Char2048 : public engine::Behaviour {
   /// Slides by −multi along local x over timeAnim seconds (nothing once the board has the squad).
   void ReSort(float timeAnim, float multi);
   /// Walks to a world point in 1 s, then calls action.
-  void SetupToPosGoal1(const engine::Vector3& target, std::function<void()> action);
+  void SetupToPosGoal1(const engine::Vector3& target, engine::TweenCallback action);
   void ChangeFirerate();
   void FireSfx(bool play);
   void SetPlaySfx(bool play) { playSfx = play; }

@@ -72,6 +72,7 @@ void ChildController::Start() {
   constexpr size_t kRoomyRow = 32;
   listChar2048s.reserve(kRoomyRow);
   _sortScratch.reserve(kRoomyRow);
+  _slotScratch.reserve(kRoomyRow);
   _pendingMerges.reserve(kRoomyRow / 2);
   listChar2048s.clear();
   for (Char2048* member : gameObject()->GetComponentsInChildren<Char2048>()) listChar2048s.emplace_back(member);
@@ -311,14 +312,17 @@ void ChildController::SetupToFinish1() {
   SettleMergesAtGoal();
   FinishController* f = finish();
   MergeChild* board = f ? f->gameObject()->GetComponentInChildren<MergeChild>() : nullptr;
-  std::vector<SlotFinish3*> free;
+  // Kept between goals and reserved at Start, like the re-pack's order: the goal allocates nothing.
+  std::vector<SlotFinish3*>& free = _slotScratch;
+  free.clear();
   if (board) {
     for (const engine::Ref<SlotFinish3>& s : board->mergeChild)
       if (s && s->isFree()) free.push_back(s.Get());
   } else {
     engine::Log::Warning("ChildController: the finish has no merge board; the squad leaves the track");
   }
-  std::vector<Char2048*> sorted;
+  std::vector<Char2048*>& sorted = _sortScratch;
+  sorted.clear();
   for (const engine::Ref<Char2048>& m : listChar2048s)
     if (m) sorted.push_back(m.Get());
   if (free.empty()) {
@@ -326,16 +330,24 @@ void ChildController::SetupToFinish1() {
     MergeChild::SetcanDrag(true);
     return;
   }
-  std::stable_sort(sorted.begin(), sorted.end(), [](Char2048* a, Char2048* b) { return a->currentLevel > b->currentLevel; });
+  // Highest level first, equal levels in joining order (an insertion sort is stable and needs no buffer).
+  for (size_t i = 1; i < sorted.size(); ++i)
+    for (size_t j = i; j > 0 && sorted[j]->currentLevel > sorted[j - 1]->currentLevel; --j)
+      std::swap(sorted[j], sorted[j - 1]);
   const size_t k = std::min(sorted.size(), free.size());
-  engine::Ref<ChildController> self(this);
-  engine::Ref<MergeChild> boardRef(board);
+  // Four handles fit the tween's callback without a heap block.
+  const engine::ObjectHandle selfHandle = Handle();
+  const engine::ObjectHandle boardHandle = board->Handle();
   for (size_t i = 0; i < k; ++i) {
-    engine::Ref<Char2048> member(sorted[i]);
-    engine::Ref<SlotFinish3> slot(free[i]);
-    sorted[i]->SetupToPosGoal1(free[i]->transform()->Position(), [self, member, slot, boardRef] {
+    const engine::ObjectHandle memberHandle = sorted[i]->Handle();
+    const engine::ObjectHandle slotHandle = free[i]->Handle();
+    sorted[i]->SetupToPosGoal1(free[i]->transform()->Position(), [selfHandle, memberHandle, slotHandle, boardHandle] {
+      auto* self = static_cast<ChildController*>(engine::ObjectTable::Resolve(selfHandle));
+      auto* member = static_cast<Char2048*>(engine::ObjectTable::Resolve(memberHandle));
+      auto* slot = static_cast<SlotFinish3*>(engine::ObjectTable::Resolve(slotHandle));
+      auto* boardNow = static_cast<MergeChild*>(engine::ObjectTable::Resolve(boardHandle));
       if (!self || !member || !slot) return;
-      self->Finish3Reset(member->transform()->Position(), member->currentLevel, slot.Get(), boardRef.Get());
+      self->Finish3Reset(member->transform()->Position(), member->currentLevel, slot, boardNow);
       member->gameObject()->SetActive(false);
       if (typeTheme() == TypeTheme::Theme4) slot->transform()->SetEulerAngles({0, 180, 0});
       slot->SetBusy();

@@ -105,7 +105,8 @@ class ChildController : public engine::Behaviour {
   std::vector<PendingMerge> _pendingMerges;
   std::uint32_t _nextMergeId = 1;
   bool _atGoal = false;
-  std::vector<Char2048*> _sortScratch;  // ResortAll's order, reused
+  std::vector<Char2048*> _sortScratch;      // the members' order in ResortAll and at the goal, reused
+  std::vector<SlotFinish3*> _slotScratch;  // the board's free slots at the goal, reused
   void LoseIfEmpty();
   /// A random free slot of the finish board for a purchase, or null; sets `board`.
   SlotFinish3* BuySlot(MergeChild*& board);

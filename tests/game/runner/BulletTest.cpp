@@ -1,8 +1,14 @@
 // Bullets from the scene's pool: a flight that hits nothing, a bullet that two receivers report
-// in one step going back once, the volleys of the shot patterns, and the skins by bullet theme.
+// in one step going back once, the volleys of the shot patterns, the skins by bullet theme, and
+// a pool warmed before the run.
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "game/level/RunStats.h"
 #include "engine/runtime/Runtime.h"
 #include "tests/game/runner/RunFixture.h"
 
@@ -18,6 +24,13 @@ class BulletTest : public RunFixture {
     b->SetScaleAndColor(0, {1, 0, 0, 1}, {0, 0, 1}, from, dmg, 1.5f, type);
     return b;
   }
+  /// Where the bullet's object stands among the run's objects: creation order while none is destroyed.
+  static long MadeAt(const Bullet* b) {
+    const auto& all = engine::Runtime::Current().Objects();
+    for (size_t i = 0; i < all.size(); ++i)
+      if (all[i].get() == b->gameObject()) return static_cast<long>(i);
+    return -1;
+  }
   static int InFlight() {
     int n = 0;
     for (const auto& go : engine::Runtime::Current().Objects())
@@ -29,6 +42,7 @@ class BulletTest : public RunFixture {
 TEST_F(BulletTest, ABulletThatHitsNothingFliesItsRangeAndGoesBackKeepingItsDamage) {
   Open();
   Bullet* b = Launch({0, 5, 0});
+  const int idle = Pool().CountInactive();  // the pool was warmed before the run
   EXPECT_EQ(b->transform()->Parent(), gameplay()->transform()) << "flies free of the shooter";
   EXPECT_EQ(b->transform()->LocalScale(), engine::Vector3(1.5f));
   float last = 0;
@@ -39,7 +53,7 @@ TEST_F(BulletTest, ABulletThatHitsNothingFliesItsRangeAndGoesBackKeepingItsDamag
   EXPECT_NEAR(last, 10.0f, 0.5f) << "range 10 in a lifetime of 1 s";
   EXPECT_FALSE(b->gameObject()->ActiveSelf());
   EXPECT_EQ(b->damage, 7);
-  EXPECT_EQ(Pool().CountInactive(), 1);
+  EXPECT_EQ(Pool().CountInactive(), idle + 1);
   // A launch by a kind that has no bullet type of its own keeps the one of the last use.
   Bullet* again = Launch({0, 5, 0}, Char2048::Type::EnemyShoot);
   EXPECT_EQ(again, b);
@@ -59,11 +73,12 @@ TEST_F(BulletTest, ABulletReportedByTwoReceiversInOneStepGoesBackOnce) {
     catchers[i] = go->AddComponent<BulletCatcher>();
   }
   Bullet* b = Launch({0, 5, 0});
+  const int idle = Pool().CountInactive();
   ASSERT_TRUE(RunUntil([&] { return !b->fire; }, 60));
   EXPECT_LT(b->transform()->Position().z, 4.0f) << "it was caught, not timed out";
   EXPECT_GE(catchers[0]->caught + catchers[1]->caught, 1);
   b->ReturnToPool();  // and a late second return changes nothing
-  EXPECT_EQ(Pool().CountInactive(), 1);
+  EXPECT_EQ(Pool().CountInactive(), idle + 1);
   Bullet* first = Pool().Get();
   Bullet* second = Pool().Get();
   EXPECT_NE(first, second) << "one bullet never flies for two shooters";
@@ -111,6 +126,40 @@ TEST_F(BulletTest, TheBulletThemePicksTheSkinAndTheThirdShowsItsFirstSubSkin) {
   EXPECT_FALSE(group->GetChild(1)->gameObject()->ActiveSelf());
   EXPECT_EQ(b->bulletSkin.Get(), group->GetChild(0)->gameObject());
   EXPECT_EQ(b->CurrentColor(), engine::Vector4(1, 0, 0, 1));
+}
+
+TEST_F(BulletTest, AWarmedPoolHandsOutWhatAnEmptyPoolWouldHaveMadeAndLeavesTheRunsRandomNumbersAlone) {
+  Open();
+  BulletPool* pools = BulletPool::Instance();
+  pools->bulletPool().Clear();
+  pools->bloodPool().Clear();
+  const int64_t madeBefore = Kelvana::RunStats::Current().bulletsMade;
+  const std::mt19937 before = engine::Random::Engine();
+  pools->Warm(3, 2);
+  EXPECT_EQ(engine::Random::Engine(), before) << "making the effects drew nothing from the run";
+  EXPECT_EQ(Pool().CountInactive(), 3);
+  EXPECT_EQ(pools->bloodPool().CountInactive(), 2);
+  EXPECT_EQ(Kelvana::RunStats::Current().bulletsMade, madeBefore + 3);
+
+  // The first made comes out first, as from an empty pool, and taking them makes none.
+  std::vector<Bullet*> taken;
+  for (int i = 0; i < 3; ++i) taken.push_back(Pool().Get());
+  EXPECT_LT(MadeAt(taken[0]), MadeAt(taken[1]));
+  EXPECT_LT(MadeAt(taken[1]), MadeAt(taken[2]));
+  EXPECT_EQ(Kelvana::RunStats::Current().bulletsMade, madeBefore + 3);
+  Pool().Get();
+  EXPECT_EQ(Kelvana::RunStats::Current().bulletsMade, madeBefore + 4) << "a run that needs more still gets them";
+
+  // A warmed effect draws its particles' seed when first taken, where a new one would have drawn it.
+  std::mt19937 expected = engine::Random::Engine();
+  expected.discard(2);
+  BloodParticles* eff = pools->bloodPool().Get();
+  EXPECT_EQ(engine::Random::Engine(), expected);
+  eff->gameObject()->SetActive(false);  // played out: back in the pool
+  ASSERT_EQ(pools->bloodPool().CountInactive(), 2);
+  expected = engine::Random::Engine();
+  EXPECT_EQ(pools->bloodPool().Get(), eff);
+  EXPECT_EQ(engine::Random::Engine(), expected) << "only the first take draws";
 }
 
 }  // namespace
