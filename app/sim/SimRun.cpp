@@ -158,6 +158,8 @@ class Simulation {
       if (setup_.progress && frame % 600 == 0) setup_.progress(frame);
     }
     figures_.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Read before the figures are gathered: their lists are the sim's, not the run's.
+    allocationsAtEnd_ = ThreadAllocations();
     if (session_->FirstSceneState() == FirstScene::Unreachable) throw std::runtime_error(session_->FirstSceneProblem());
     Finish();
     return figures_;
@@ -175,6 +177,7 @@ class Simulation {
   std::unique_ptr<ContactTrace> contacts_;
   RunFigures figures_;
   std::array<size_t, kAllocationWindow + 1> allocations_{};
+  size_t allocationsAtEnd_ = 0;
   engine::Ref<Kelvana::Gameplay> attempt_;  // the gameplay scene of the attempt in play
   bool attemptEnded_ = false;
   float startZ_ = 0;
@@ -314,7 +317,7 @@ class Simulation {
     figures_.TakeHorde(frames);
     if (AllocationsCounted() && frames > kAllocationWindow)
       figures_.allocationsLast600 = static_cast<int64_t>(
-          ThreadAllocations() - allocations_[static_cast<size_t>((frames + 2) % (kAllocationWindow + 1))]);
+          allocationsAtEnd_ - allocations_[static_cast<size_t>((frames + 2) % (kAllocationWindow + 1))]);
     figures_.hash = StateHash(session_->World());
     if (recorder_) recorder_->Save(setup_.record);
   }

@@ -37,6 +37,14 @@ struct InputEvent {
 
 class Input {
  public:
+  // Room for a busy frame's events and every finger from the start, so that the first pinch or
+  // a burst of events late in a run does not grow them mid-frame.
+  Input() {
+    queued_.reserve(64);
+    touches_.reserve(10);
+    backendFingers_.reserve(10);
+  }
+
   // Queries for game code (the current World's input).
   static int TouchCount();
   static Touch GetTouch(int index);

@@ -48,11 +48,13 @@ const char* DisplayName(AdFormat f) {
 
 Color FormatColor(AdFormat f) { return IsRewarded(f) ? Color{0.16f, 0.80f, 0.44f, 1} : Color{1.0f, 0.60f, 0.10f, 1}; }
 
-/// The network's views, read into a list kept between calls: the renderer asks every frame, and
-/// a fresh copy would allocate the list and every unit id each time.
-const std::vector<AdViewState>& CurrentViews() {
-  static thread_local std::vector<AdViewState> views;
-  AdNetwork::AdViews(views);
+/// The network's views, listed in a list kept between calls: the renderer asks every frame and
+/// the pointer on every press, and a copy would allocate the unit ids. Read before the next call
+/// into the network (a view made or destroyed moves them).
+const std::vector<const AdViewState*>& CurrentViews() {
+  static thread_local std::vector<const AdViewState*> views;
+  if (views.capacity() < 8) views.reserve(8);
+  AdNetwork::AdViewsInPlace(views);
   return views;
 }
 
@@ -311,22 +313,35 @@ Rect AdOverlay::ToastRect(std::string_view text, int width, int height) {
   return {min, min + size};
 }
 
-AdOverlay::Hit AdOverlay::HitTest(const Vector2& p, int width, int height) {
-  Hit hit;
+namespace {
+
+/// What lies under `p`, and the ad view when that is one; nothing is copied, so the pointer's
+/// every press can ask.
+AdOverlay::Part PartAt(const Vector2& p, int width, int height, const AdViewState** view) {
   static thread_local ads::ShowingAd showing;
   if (AdNetwork::CurrentlyShowing(showing)) {
-    const Rect close = Grow(CloseButtonRect(width, height), kCloseSlop * ScaleFactor(width, height));
-    hit.part = close.Contains(p) ? Part::CloseButton : Part::FullscreenAd;
-    return hit;
+    const Rect close = Grow(AdOverlay::CloseButtonRect(width, height), kCloseSlop * AdOverlay::ScaleFactor(width, height));
+    return close.Contains(p) ? AdOverlay::Part::CloseButton : AdOverlay::Part::FullscreenAd;
   }
-  const std::vector<AdViewState>& views = CurrentViews();
+  const std::vector<const AdViewState*>& views = CurrentViews();
   // The view drawn last lies on top.
   for (auto v = views.rbegin(); v != views.rend(); ++v) {
-    if (!Drawn(*v) || !AdViewRect(v->format, v->position, width, height).Contains(p)) continue;
-    hit.part = Part::AdView;
-    hit.format = v->format;
-    hit.adUnitId = v->adUnitId;
-    return hit;
+    if (!Drawn(**v) || !AdOverlay::AdViewRect((*v)->format, (*v)->position, width, height).Contains(p)) continue;
+    *view = *v;
+    return AdOverlay::Part::AdView;
+  }
+  return AdOverlay::Part::None;
+}
+
+}  // namespace
+
+AdOverlay::Hit AdOverlay::HitTest(const Vector2& p, int width, int height) {
+  Hit hit;
+  const AdViewState* view = nullptr;
+  hit.part = PartAt(p, width, height, &view);
+  if (view) {
+    hit.format = view->format;
+    hit.adUnitId = view->adUnitId;
   }
   return hit;
 }
@@ -334,14 +349,15 @@ AdOverlay::Hit AdOverlay::HitTest(const Vector2& p, int width, int height) {
 bool AdOverlay::Covers(const Vector2& p) {
   if (!RunState::TryCurrent()) return false;
   const Input& in = RunLocal<Input>();
-  return HitTest(p, in.ScreenWidth(), in.ScreenHeight()).part != Part::None;
+  const AdViewState* view = nullptr;
+  return PartAt(p, in.ScreenWidth(), in.ScreenHeight(), &view) != Part::None;
 }
 
 void AdOverlay::Gather(int width, int height, std::vector<QuadVertex>& out, std::vector<GlyphQuad>& glyphs) {
   const Painter p{out, glyphs};
   const float s = ScaleFactor(width, height);
-  for (const AdViewState& v : CurrentViews())
-    if (Drawn(v)) DrawAdView(p, v, AdViewRect(v.format, v.position, width, height), s);
+  for (const AdViewState* v : CurrentViews())
+    if (Drawn(*v)) DrawAdView(p, *v, AdViewRect(v->format, v->position, width, height), s);
   // Kept between frames, like the views: a fresh copy each frame would allocate the unit id and
   // the toast's text for as long as they are on screen.
   static thread_local ads::ShowingAd ad;

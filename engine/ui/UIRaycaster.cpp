@@ -47,6 +47,9 @@ void UIRaycaster::Raycast(const Vector2& p, std::vector<RaycastResult>& out) {
   Canvas::SyncLayouts();
   canvases_.clear();
   Canvas::RootCanvasesInDrawOrder(canvases_);
+  // Room for the screens of a whole run from the first press, so that a screen shown late in the
+  // run (the finish's shop, the win screen) does not grow the list mid-run.
+  if (candidates_.capacity() < kCandidatesReserved) candidates_.reserve(kCandidatesReserved);
   for (auto it = canvases_.rbegin(); it != canvases_.rend(); ++it) {
     candidates_.clear();
     CollectCandidates(*it, candidates_);

@@ -34,6 +34,7 @@ class UIRaycaster : public Raycaster {
   // Kept between presses: a drag on the touch panel raycasts on every press and release.
   std::vector<Canvas*> canvases_;
   std::vector<Candidate> candidates_;
+  static constexpr size_t kCandidatesReserved = 512;
 };
 
 }  // namespace engine

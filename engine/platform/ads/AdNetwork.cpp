@@ -485,6 +485,11 @@ void AdNetwork::AdViews(std::vector<AdViewState>& out) {
   for (const auto& [key, view] : views) out[i++] = view.state;
 }
 
+void AdNetwork::AdViewsInPlace(std::vector<const AdViewState*>& out) {
+  out.clear();
+  for (const auto& [key, view] : S().views) out.push_back(&view.state);
+}
+
 std::optional<ShowingAd> AdNetwork::CurrentlyShowing() {
   const auto& showing = S().showing;
   if (!showing) return std::nullopt;

@@ -196,6 +196,10 @@ class AdNetwork {
   /// The same, written over `out`: entries are assigned in place, so a list kept between frames
   /// stops allocating once it has held every view (the overlay reads the views every frame).
   static void AdViews(std::vector<AdViewState>& out);
+  /// The views themselves, in the same order, without copying them: for a reader that is done
+  /// with them before it calls the network again (the pointers go stale when a view is made or
+  /// destroyed). A list kept between calls stops allocating once it has held every view.
+  static void AdViewsInPlace(std::vector<const AdViewState*>& out);
   static std::optional<ShowingAd> CurrentlyShowing();
   /// The same, written over `out` (its strings' storage reused); false, and `out` untouched, when none.
   static bool CurrentlyShowing(ShowingAd& out);
