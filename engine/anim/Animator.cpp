@@ -88,6 +88,7 @@ void Animator::Bind() {
       t->SetLocalScale(b.scale);
     }
   bound_.clear();
+  liveKnown_ = false;
   if (!graph_) return;
   for (const std::string& path : graph_->Bindings()) {
     Transform* t = path.empty() ? transform() : transform()->Find(path);
@@ -105,7 +106,6 @@ void Animator::Bind() {
 
 void Animator::ApplyPose() {
   if (!graph_ || state_ < 0 || bound_.empty()) return;
-  const auto& channels = graph_->BindingChannels();
   const AnimatorGraph::State& cur = graph_->States()[state_];
   const AnimatorGraph::State* prev = previous_ >= 0 ? &graph_->States()[previous_] : nullptr;
   const float weight = prev && fadeDuration_ > 0 ? std::clamp(fadeElapsed_ / fadeDuration_, 0.0f, 1.0f) : 1.0f;
@@ -117,41 +117,48 @@ void Animator::ApplyPose() {
   static_assert(sizeof(PoseInputs) == 2 * sizeof(int) + 3 * sizeof(float), "compared byte for byte: no padding");
   const bool resample = std::memcmp(&inputs, &lastInputs_, sizeof inputs) != 0;
   lastInputs_ = inputs;
-  for (size_t i = 0, n = bound_.size(); i < n; ++i) {
-    Bound& b = bound_[i];
-    Transform* t = b.transform.Get();
+  // Resolving every bone's handle every frame costs more than the rest of its pose, and bones
+  // rarely go: look again only when some object has.
+  const uint64_t departures = ObjectTable::Departures();
+  if (!liveKnown_ || liveAt_ != departures) {
+    for (Bound& b : bound_) b.live = b.transform.Get();
+    liveAt_ = departures;
+    liveKnown_ = true;
+  }
+  // Taken once: to the compiler, each transform write might have changed any of them.
+  Bound* const bound = bound_.data();
+  const size_t n = bound_.size();
+  const unsigned* const channels = graph_->BindingChannels().data();
+  const AnimatorGraph::Track* const curTracks = cur.tracks.data();
+  const AnimatorGraph::Track* const prevTracks = prev ? prev->tracks.data() : nullptr;
+  for (size_t i = 0; i < n; ++i) {
+    Bound& b = bound[i];
+    Transform* t = b.live;
     if (!t) continue;
     const unsigned ch = channels[i];
     if (resample || !b.posed) {
-      const int ci = cur.curveOf[i];
-      const int pi = prev ? prev->curveOf[i] : -1;
-      const TransformCurve* c = ci >= 0 ? &cur.clip.curves[static_cast<size_t>(ci)] : nullptr;
-      const TransformCurve* p = pi >= 0 ? &prev->clip.curves[static_cast<size_t>(pi)] : nullptr;
       // A state that does not animate a channel another state does holds it at the rest pose.
-      auto vec = [](std::vector<Keyframe<Vector3>> TransformCurve::*member, const Vector3& restValue, float seconds,
-                    const TransformCurve* curve, uint32_t& cursor) {
-        if (!curve || (curve->*member).empty()) return restValue;
-        return SampleKeys(curve->*member, seconds, cursor);
-      };
+      const AnimatorGraph::Track& c = curTracks[i];
+      const AnimatorGraph::Track* p = prevTracks ? &prevTracks[i] : nullptr;
       if (ch & AnimatorGraph::kPosition) {
-        b.posedPosition = vec(&TransformCurve::position, b.position, curSeconds, c, b.cursor[0][0]);
-        if (prev)
-          b.posedPosition =
-              glm::mix(vec(&TransformCurve::position, b.position, prevSeconds, p, b.cursor[1][0]), b.posedPosition, weight);
+        b.posedPosition = c.position ? SampleKeysInline(*c.position, curSeconds, b.cursor[0][0]) : b.position;
+        if (p)
+          b.posedPosition = glm::mix(p->position ? SampleKeysInline(*p->position, prevSeconds, b.cursor[1][0]) : b.position,
+                                     b.posedPosition, weight);
       }
       if (ch & AnimatorGraph::kScale) {
-        b.posedScale = vec(&TransformCurve::scale, b.scale, curSeconds, c, b.cursor[0][2]);
-        if (prev)
-          b.posedScale = glm::mix(vec(&TransformCurve::scale, b.scale, prevSeconds, p, b.cursor[1][2]), b.posedScale, weight);
+        b.posedScale = c.scale ? SampleKeysInline(*c.scale, curSeconds, b.cursor[0][2]) : b.scale;
+        if (p)
+          b.posedScale =
+              glm::mix(p->scale ? SampleKeysInline(*p->scale, prevSeconds, b.cursor[1][2]) : b.scale, b.posedScale, weight);
       }
       if (ch & AnimatorGraph::kRotation) {
-        auto rot = [&b](const AnimatorGraph::State& state, int curve, float seconds, uint32_t& cursor) {
-          if (curve < 0 || state.clip.curves[static_cast<size_t>(curve)].rotation.empty()) return b.rotation;
-          const auto k = static_cast<size_t>(curve);
-          return SampleKeys(state.clip.curves[k].rotation, state.slerpSpans[k], seconds, cursor);
-        };
-        b.posedRotation = rot(cur, ci, curSeconds, b.cursor[0][1]);
-        if (prev) b.posedRotation = glm::slerp(rot(*prev, pi, prevSeconds, b.cursor[1][1]), b.posedRotation, weight);
+        b.posedRotation =
+            c.rotation ? SampleKeysInline(*c.rotation, *c.rotationSpans, curSeconds, b.cursor[0][1]) : b.rotation;
+        if (p)
+          b.posedRotation = glm::slerp(
+              p->rotation ? SampleKeysInline(*p->rotation, *p->rotationSpans, prevSeconds, b.cursor[1][1]) : b.rotation,
+              b.posedRotation, weight);
       }
       b.posed = true;
     }
@@ -374,13 +381,16 @@ bool ConditionsHold(const AnimatorGraph::Transition& t, const std::vector<float>
   }
   return true;
 }
+
+// Whether `t` may be taken from `state` on its conditions (its exit point aside): nearly every
+// transition is turned down here, cheaply and without a call.
+bool MayTake(const AnimatorGraph::Transition& t, int state, const std::vector<float>& values) {
+  if (t.from < 0 && !t.canTransitionToSelf && t.to == state) return false;
+  return ConditionsHold(t, values);
+}
 }  // namespace
 
-bool Animator::TryTransition(int index, float previousTime) {
-  const auto& t = graph_->Transitions()[index];
-  if (t.from < 0 && !t.canTransitionToSelf && t.to == state_) return false;
-  // Conditions first: they turn nearly every transition down, and cheaply.
-  if (!ConditionsHold(t, values_)) return false;
+bool Animator::Fire(const AnimatorGraph::Transition& t, float previousTime) {
   const auto& from = graph_->States()[state_];
   float exitAt = 0;  // normalised time the exit point was met at
   if (t.hasExitTime) {
@@ -429,10 +439,11 @@ void Animator::StepClock(float seconds) {
   if (!self || entries_ != entries || !graph_) return;
   freshEntry_ = false;
 
+  const auto& transitions = graph_->Transitions();
   for (int index : graph_->AnyStateTransitions())
-    if (TryTransition(index, previousTime)) return;
+    if (MayTake(transitions[index], state_, values_) && Fire(transitions[index], previousTime)) return;
   for (int index : graph_->States()[state_].transitions)
-    if (TryTransition(index, previousTime)) return;
+    if (MayTake(transitions[index], state_, values_) && Fire(transitions[index], previousTime)) return;
 }
 
 void Animator::Awake() {

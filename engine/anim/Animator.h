@@ -133,7 +133,8 @@ class Animator : public Behaviour {
   void ResetToEntry();
   void Enter(int state, float normalizedTime, float fade);
   void RaiseEvents(float from, float to);
-  bool TryTransition(int index, float previousTime);
+  /// Takes transition `t`, whose conditions hold, if this step reached its exit point.
+  bool Fire(const AnimatorGraph::Transition& t, float previousTime);
   AnimatorStateInfo Info(int state, float time) const;
 
   std::shared_ptr<const AnimatorGraph> graph_;
@@ -150,6 +151,7 @@ class Animator : public Behaviour {
   mutable bool warnedNoController_ = false;
   struct Bound {
     Ref<Transform> transform;
+    Transform* live = nullptr;  // transform.Get() as of liveAt_
     Vector3 position{0};  // rest pose, for channels a state does not animate
     Quaternion rotation{1, 0, 0, 0};
     Vector3 scale{1};
@@ -171,6 +173,10 @@ class Animator : public Behaviour {
     float weight = 0;
   };
   std::vector<Bound> bound_;  // one per graph binding
+  /// ObjectTable::Departures() when each Bound::live was last resolved: while it reads the same
+  /// no object has gone, so every live pointer still holds. Bind starts the count afresh.
+  uint64_t liveAt_ = 0;
+  bool liveKnown_ = false;
   PoseInputs lastInputs_;     // of the last ApplyPose
   Animators* animators_ = nullptr;  // the run's list it joined on waking, which outlives it
 };

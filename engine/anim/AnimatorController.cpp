@@ -122,6 +122,20 @@ AnimatorGraph::AnimatorGraph(std::string name, const AnimatorController& desc) :
                                            bindings_.begin());
       st.curveOf[b] = static_cast<int>(c);
     }
+    // Built once the states stand where they stay, as the tracks point into them.
+    st.tracks.assign(bindings_.size(), Track{});
+    for (size_t b = 0; b < bindings_.size(); ++b) {
+      if (st.curveOf[b] < 0) continue;
+      const auto c = static_cast<size_t>(st.curveOf[b]);
+      const TransformCurve& curve = st.clip.curves[c];
+      Track& track = st.tracks[b];
+      if (!curve.position.empty()) track.position = &curve.position;
+      if (!curve.rotation.empty()) {
+        track.rotation = &curve.rotation;
+        track.rotationSpans = &st.slerpSpans[c];
+      }
+      if (!curve.scale.empty()) track.scale = &curve.scale;
+    }
   }
 
   for (const auto& p : desc.parameters) {

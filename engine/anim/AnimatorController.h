@@ -115,6 +115,14 @@ class AnimatorGraph {
     float offset;
     bool canTransitionToSelf;
   };
+  /// What one state plays on one binding: the keys of each channel, or null where the state
+  /// holds that channel at the rest pose. Points into the state's own clip.
+  struct Track {
+    const std::vector<Keyframe<Vector3>>* position = nullptr;
+    const std::vector<Keyframe<Quaternion>>* rotation = nullptr;
+    const std::vector<SlerpSpan>* rotationSpans = nullptr;  // MakeSlerpSpans(*rotation)
+    const std::vector<Keyframe<Vector3>>* scale = nullptr;
+  };
   struct State {
     std::string name;
     float length;
@@ -125,6 +133,7 @@ class AnimatorGraph {
     AnimationClip clip;                      // keys sorted
     std::vector<int> curveOf;                // per binding: index into clip.curves, or -1
     std::vector<std::vector<SlerpSpan>> slerpSpans;  // per clip curve: MakeSlerpSpans(rotation)
+    std::vector<Track> tracks;               // per binding, so that a pose is one flat loop
   };
   /// Channels a binding has keys for in some state.
   enum Channel : unsigned { kPosition = 1, kRotation = 2, kScale = 4 };
@@ -132,6 +141,9 @@ class AnimatorGraph {
   /// Checks `desc` and resolves its names. Throws std::invalid_argument naming the controller
   /// and the fault (unknown state or parameter, duplicate state, bad length or time).
   AnimatorGraph(std::string name, const AnimatorController& desc);
+  // The states' tracks point into their clips: a copy would point into the original.
+  AnimatorGraph(const AnimatorGraph&) = delete;
+  AnimatorGraph& operator=(const AnimatorGraph&) = delete;
 
   const std::string& Name() const { return name_; }
   const std::vector<State>& States() const { return states_; }

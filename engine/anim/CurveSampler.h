@@ -59,4 +59,29 @@ Quaternion SampleKeys(const std::vector<Keyframe<Quaternion>>& keys, float secon
 Quaternion SampleKeys(const std::vector<Keyframe<Quaternion>>& keys, const std::vector<SlerpSpan>& spans,
                       float seconds, uint32_t& cursor);
 
+// The same, for the animator's loop over every bone of every animator each frame: most frames
+// fall strictly inside the segment the cursor names, and that case is worked out in place
+// (the same operations, so the same bits); a key met exactly, the ends and a search take the
+// full path.
+template <class V>
+bool InsideCursorSegment(const std::vector<Keyframe<V>>& keys, float seconds, uint32_t cursor) {
+  const size_t i = cursor;
+  return i + 1 < keys.size() && keys[i].time < seconds && seconds < keys[i + 1].time;
+}
+template <class V>
+float CursorFraction(const std::vector<Keyframe<V>>& keys, float seconds, uint32_t cursor) {
+  const Keyframe<V>& a = keys[cursor];
+  const float span = keys[cursor + 1].time - a.time;
+  return span > 0 ? (seconds - a.time) / span : 1.0f;
+}
+inline Vector3 SampleKeysInline(const std::vector<Keyframe<Vector3>>& keys, float seconds, uint32_t& cursor) {
+  if (!InsideCursorSegment(keys, seconds, cursor)) return SampleKeys(keys, seconds, cursor);
+  return glm::mix(keys[cursor].value, keys[cursor + 1].value, CursorFraction(keys, seconds, cursor));
+}
+inline Quaternion SampleKeysInline(const std::vector<Keyframe<Quaternion>>& keys, const std::vector<SlerpSpan>& spans,
+                                   float seconds, uint32_t& cursor) {
+  if (!InsideCursorSegment(keys, seconds, cursor)) return SampleKeys(keys, spans, seconds, cursor);
+  return Slerp(keys[cursor].value, spans[cursor], CursorFraction(keys, seconds, cursor));
+}
+
 }  // namespace engine

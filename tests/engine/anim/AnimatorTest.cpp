@@ -360,6 +360,18 @@ TEST_F(ClipTest, AHeldPoseIsStillWrittenAndMovesAgainWhenTheStateDoes) {
   EXPECT_NEAR(body->LocalScale().x, 1.0f, 1e-4f) << "the bob leaves the scale at rest";
 }
 
+TEST_F(ClipTest, ABoneThatGoesIsLeftAloneAndTheRestPlayOn) {
+  Model();
+  Frames(2);
+  GameObject::Destroy(blade->gameObject());  // gone at the end of this frame; Idle still holds its rotation
+  blade = nullptr;
+  Frames(1);
+  const float before = body->LocalPosition().y;
+  Frames(3);  // posing the freed blade would be a use after free (the sanitizer's to catch)
+  EXPECT_NEAR(body->LocalPosition().y, before + 3.0f / 60, 1e-4f);
+  EXPECT_EQ(body->ChildCount(), 0);
+}
+
 // Components that answer animation events by name, as the jump and the spikes do.
 struct JumpEvents : Behaviour, AnimationEventReceiver {
   std::vector<std::string>* calls = nullptr;

@@ -66,14 +66,20 @@ TEST(CurveSamplerTest, PlayingForwardLoopingAndJumpingBackSamplesAsTheClipDoes) 
   const TransformCurve& c = clip.curves[0];
   const std::vector<SlerpSpan> spans = MakeSlerpSpans(c.rotation);
   ASSERT_EQ(spans.size(), c.rotation.size() - 1);
-  uint32_t rotCursor = 0, posCursor = 0;
-  // Three loops at an uneven frame time, then jumps back and past the ends.
+  uint32_t rotCursor = 0, posCursor = 0, inlineRotCursor = 0, inlinePosCursor = 0;
+  // Three loops at an uneven frame time, then jumps back, past the ends and onto keys exactly
+  // (where the segment's blend at fraction 0 need not give the key's own bits).
   std::vector<float> times;
   for (float t = 0; t < 2.4f; t += 0.0137f) times.push_back(std::fmod(t, 0.8f));
-  for (float t : {0.55f, 0.05f, -1.0f, 0.0f, 0.8f, 3.0f, 0.45f}) times.push_back(t);
+  for (float t : {0.55f, 0.05f, -1.0f, 0.0f, 0.8f, 3.0f, 0.45f, 0.15f, 0.2f, 0.3f, 0.3001f, 0.4f, 0.7f})
+    times.push_back(t);
   for (float s : times) {
-    EXPECT_TRUE(SameBits(SampleKeys(c.rotation, spans, s, rotCursor), AnimationClip::Sample(c.rotation, s))) << s;
-    EXPECT_EQ(SampleKeys(c.position, s, posCursor), AnimationClip::Sample(c.position, s)) << s;
+    const Quaternion rotation = AnimationClip::Sample(c.rotation, s);
+    const Vector3 position = AnimationClip::Sample(c.position, s);
+    EXPECT_TRUE(SameBits(SampleKeys(c.rotation, spans, s, rotCursor), rotation)) << s;
+    EXPECT_EQ(SampleKeys(c.position, s, posCursor), position) << s;
+    EXPECT_TRUE(SameBits(SampleKeysInline(c.rotation, spans, s, inlineRotCursor), rotation)) << s;
+    EXPECT_EQ(SampleKeysInline(c.position, s, inlinePosCursor), position) << s;
   }
 }
 
