@@ -13,6 +13,8 @@ namespace {
 constexpr float kCellRange = 1 << 19;
 // An item covering more cells than this is tested against every item instead of being entered.
 constexpr int64_t kMaxCellsPerItem = 512;
+// Movers whose layers meet, up to this many, are paired by a double loop instead of a grid.
+constexpr size_t kDoubleLoopMovers = 16;
 
 uint32_t Hash(int32_t x, int32_t y, int32_t z) {
   return static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^ static_cast<uint32_t>(z) * 83492791u;
@@ -40,6 +42,20 @@ bool Wanted(const ContactGrid::Item& a, const ContactGrid::Item& b, const uint32
 }
 
 }  // namespace
+
+ContactGrid::ContactGrid() {
+  // The movers' grid may first be needed late in a run, once the movers outgrow the double loop:
+  // room for a busy level's movers from the start keeps its first use from growing every buffer
+  // mid-run (its buffers then grow as they always did).
+  constexpr size_t kItems = 1024, kEntries = 2048;
+  sample_.reserve(512);
+  lo_.reserve(kItems);
+  hi_.reserve(kItems);
+  oversize_.reserve(64);
+  entries_.reserve(kEntries);
+  sorted_.reserve(kEntries);
+  buckets_.reserve(kEntries * 2 + 1);
+}
 
 inline ContactGrid::Cell ContactGrid::CellOf(const Vector3& p, float inverse) const {
   // Clamped first, then floored by truncating and stepping down below zero: the same cell as
@@ -226,6 +242,18 @@ void ContactGrid::MoversAgainstStatics(const std::vector<Item>& items, const uin
 
 void ContactGrid::MoversAmongThemselves(const std::vector<Item>& items, const uint32_t* collidesWith,
                                         std::vector<Candidate>& out) {
+  // A handful of movers costs less as a double loop than as a grid, whose setup alone (a median,
+  // the bucket tables) outweighs the pairs it spares. Both list the same pairs.
+  if (meeting_.size() <= kDoubleLoopMovers) {
+    for (size_t k = 0; k < meeting_.size(); ++k) {
+      const Item& a = items[meeting_[k]];
+      for (size_t l = k + 1; l < meeting_.size(); ++l) {
+        const Item& b = items[meeting_[l]];
+        if (Overlap(a.box, b.box) && Wanted(a, b, collidesWith)) out.emplace_back(meeting_[k], meeting_[l]);
+      }
+    }
+    return;
+  }
   // About eight times the median mover: small movers then share a cell with a few others and a
   // larger one covers a handful of cells.
   const float cell = std::clamp(MedianSize(items, meeting_) * 8.0f, 1e-3f, 1e6f);

@@ -3,7 +3,7 @@
 // that overlap and could produce a message. Static items (no body) never pair among themselves:
 // they are entered in a grid of their own, kept while none of them changes, that each mover looks
 // itself up in (a small mover in one cell). Movers whose layers meet go through a second grid,
-// rebuilt every call. Items far larger than a cell (track pieces, floors) are kept aside and
+// rebuilt every call, or a double loop while they are few. Items far larger than a cell (track pieces, floors) are kept aside and
 // tested against everything.
 
 #include <cstdint>
@@ -24,6 +24,8 @@ class ContactGrid {
     uint8_t flags;
   };
   using Candidate = std::pair<uint32_t, uint32_t>;
+
+  ContactGrid();
 
   /// Every pair of items whose boxes overlap, whose bodies differ, whose layers meet in
   /// `collidesWith` (one bit mask per layer), and which is a trigger pair or has a dynamic side.

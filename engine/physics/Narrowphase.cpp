@@ -166,9 +166,13 @@ Vector3 ClosestOnSegment(const Vector3& a, const Vector3& b, const Vector3& p) {
 }
 
 bool IsFinite(const ColliderShape& s) {
-  const auto finite = [](const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
-  return finite(s.center) && finite(s.axis[0]) && finite(s.axis[1]) && finite(s.axis[2]) && finite(s.half) &&
-         std::isfinite(s.radius) && finite(s.a) && finite(s.b);
+  // v - v is 0 for every finite v and NaN for an infinity or a NaN, and a NaN carries through the
+  // sum: one comparison at the end instead of a branch per number (shapes of moving colliders
+  // are checked at every step).
+  Vector3 sum = (s.center - s.center) + (s.half - s.half) + (s.a - s.a) + (s.b - s.b);
+  for (const Vector3& axis : s.axis) sum += axis - axis;
+  const float total = sum.x + sum.y + sum.z + (s.radius - s.radius);
+  return total == total;
 }
 
 Bounds ShapeBounds(const ColliderShape& s) {

@@ -349,7 +349,7 @@ void PhysicsWorld::AddProxy(Collider* c, GameObject* go, Rigidbody* body, int la
     return;
   }
   c->poseReported_ = false;
-  shapes_.push_back(cached.shape);
+  shapes_.push_back(&cached.shape);
   const ObjectHandle handle = c->Handle();
   if (proxyOfSlot_.size() <= handle.index) proxyOfSlot_.resize(handle.index * 2 + 64, 0);
   proxyOfSlot_[handle.index] = static_cast<uint32_t>(proxies_.size()) + 1;
@@ -373,7 +373,7 @@ void PhysicsWorld::FindPairs() {
     const uint32_t a = iFirst ? i : j, b = iFirst ? j : i;
     const bool trigger = (items_[a].flags | items_[b].flags) & ContactGrid::kTrigger;
     Solid solid;
-    if (!narrowphase::Collide(shapes_[a], shapes_[b], kContactOffset, solid.contact)) continue;
+    if (!narrowphase::Collide(*shapes_[a], *shapes_[b], kContactOffset, solid.contact)) continue;
     const Proxy& pa = proxies_[a];
     const Proxy& pb = proxies_[b];
     uint32_t solidIndex = 0;

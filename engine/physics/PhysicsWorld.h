@@ -163,7 +163,9 @@ class PhysicsWorld {
 
   // Step buffers, kept between steps so a warm step allocates nothing.
   std::vector<Proxy> proxies_;
-  std::vector<ColliderShape> shapes_;
+  // Each proxy's world shape, in its collider's cache: nothing between the gathering and the pair
+  // tests can destroy a collider or move its shape.
+  std::vector<const ColliderShape*> shapes_;
   std::vector<ContactGrid::Item> items_;
   struct Deferred {
     Collider* collider;

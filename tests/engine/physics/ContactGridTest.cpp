@@ -65,6 +65,17 @@ TEST(ContactGrid, ListsEachWantedPairOnceLikeADoubleLoop) {
     s.items.push_back(Box({0.6f, 0, 0}, {1.6f, 1, 1}, 3, 0, ContactGrid::kDynamic));
     scenes.push_back(s);
   }
+  // Movers that meet, as many as a double loop takes and one more (then the grid), overlapping
+  // their neighbours in a row and each its own body, with a solid pair of one body among them.
+  for (const uint32_t count : {16u, 17u}) {
+    Scene s{count == 16 ? "sixteen meeting movers" : "seventeen meeting movers", {}};
+    for (uint32_t i = 0; i < count; ++i) {
+      const float x = static_cast<float>(i) * 0.5f;
+      s.items.push_back(Box({x, 0, 0}, {x + 0.6f, 1, 1}, i < 2 ? 1 : i + 1, static_cast<uint8_t>(i % 2),
+                            i % 3 ? ContactGrid::kDynamic : ContactGrid::kTrigger));
+    }
+    scenes.push_back(s);
+  }
   ContactGrid grid;
   std::vector<ContactGrid::Candidate> found;
   for (const Scene& s : scenes) {
