@@ -89,6 +89,9 @@ PhysicsWorld::PhysicsWorld() {
   // Room for every behaviour of a busy object from the start, so the first contact of a fighter
   // with more hooks than any before it does not grow the list mid-frame.
   receivers_.reserve(32);
+  // And for a crowded step's contact events (the squad stepping onto the finish, a volley into a
+  // wall): a new high late in a run would grow them mid-step.
+  for (auto& list : events_) list.reserve(256);
   ResetRun();
 }
 
