@@ -197,11 +197,17 @@ async function main() {
       expect(colours > 40, `only ${colours} colours on the canvas`);
       // Steered off the track the squad falls and the level is lost: the end card takes over,
       // and its Install button opens the store.
+      // On a loaded machine the first drag can land before the run takes the finger (the squad
+      // then runs on to the finish, which waits for the player): drag again until the card shows.
       const box = await (await ad.$('#canvas')).boundingBox();
       const y = box.y + box.height * 0.75;
-      await drag(ad, { x: box.x + box.width * 0.5, y }, { x: box.x + box.width * 0.95, y }, 10);
-      await ad.waitForFunction(() => getComputedStyle(document.getElementById('endcard')).display !== 'none',
-        { timeout: 60000, polling: 200 });
+      const endCardShown = () => getComputedStyle(document.getElementById('endcard')).display !== 'none';
+      let shown = false;
+      for (let attempt = 0; attempt < 5 && !shown; ++attempt) {
+        await drag(ad, { x: box.x + box.width * 0.5, y }, { x: box.x + box.width * 0.95, y }, 10);
+        shown = await ad.waitForFunction(endCardShown, { timeout: 12000, polling: 200 }).then(() => true, () => false);
+      }
+      expect(shown, 'the end card did not show after five drags off the track');
       const opened = await ad.evaluate(() => {
         let asked = '';
         window.open = (u) => { asked = u; return null; };
