@@ -83,7 +83,7 @@ void RegisterMerge() {
         GameObject* go = Effect("EffectMerge", parent);
         AddBurst(go, {.shape = ParticleSystem::Shape::Hemisphere, .count = 28, .speed = {3, 6}, .lifetime = {0.35f, 0.7f},
                       .size = {0.2f, 0.4f}, .gravity = 0.4f, .endSize = 0.1f, .drag = 0.15f, .radius = 0.5f},
-                 ParticleSystem::StopAction::Destroy);
+                 ParticleSystem::StopAction::Disable);  // hidden when played: the effect pool replays it
         GameObject* flash = Effect("Flash", go->transform());
         flash->transform()->SetLocalPosition({0, 0.8f, 0});
         AddBurst(flash, {.shape = ParticleSystem::Shape::Point, .count = 1, .speed = {0, 0}, .lifetime = {0.25f, 0.25f},
@@ -96,15 +96,16 @@ void RegisterMerge() {
 }
 
 // Debris flying off where something breaks: a fighter dying on a wall, a broken base.
-void RegisterDebris(const char* name, const Color& color) {
+// `stop` is Disable for debris that the effect pool replays.
+void RegisterDebris(const char* name, const Color& color, ParticleSystem::StopAction stop) {
   Templates::Register(
       name,
-      [name, color](const Json&, Transform* parent) {
+      [name, color, stop](const Json&, Transform* parent) {
         GameObject* go = Effect(name, parent);
         go->transform()->SetLocalPosition({0, 0.8f, 0});
         AddBurst(go, {.shape = ParticleSystem::Shape::Hemisphere, .count = 24, .speed = {4, 8}, .lifetime = {0.5f, 0.9f},
                       .size = {0.18f, 0.35f}, .color = color, .gravity = 1.6f, .endSize = 0.5f, .drag = 0.5f, .radius = 0.4f},
-                 ParticleSystem::StopAction::Destroy);
+                 stop);
         GameObject* dust = Effect("Dust", go->transform());
         AddBurst(dust, {.count = 10, .speed = {1, 2}, .lifetime = {0.5f, 0.8f}, .size = {0.5f, 0.8f}, .color = {1, 1, 1, 0.7f},
                         .endSize = 2.0f, .radius = 0.4f},
@@ -135,8 +136,8 @@ void RegisterEffects() {
   std::call_once(once, [] {
     RegisterHit();
     RegisterMerge();
-    RegisterDebris("DeathEffect", {0.95f, 0.35f, 0.4f, 1});
-    RegisterDebris("EffectBreak", {0.45f, 0.55f, 0.95f, 1});
+    RegisterDebris("DeathEffect", {0.95f, 0.35f, 0.4f, 1}, ParticleSystem::StopAction::Disable);
+    RegisterDebris("EffectBreak", {0.45f, 0.55f, 0.95f, 1}, ParticleSystem::StopAction::Destroy);
     RegisterCoin();
   });
 }

@@ -15,8 +15,10 @@ constexpr float kGravity = 9.81f;
 constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
-void ParticleSystem::Awake() {
-  // Each system draws from its own stream, seeded from the run's random numbers once.
+void ParticleSystem::Awake() { Reseed(); }
+
+void ParticleSystem::Reseed() {
+  // Each system draws from its own stream, seeded from the run's random numbers.
   rng_ = (static_cast<uint64_t>(Random::Engine()()) << 32) | Random::Engine()();
   if (rng_ == 0) rng_ = 1;
 }

@@ -69,6 +69,9 @@ class ParticleSystem : public Behaviour {
   void Update() override;
   ~ParticleSystem() override;
 
+  /// Takes a fresh stream from the run's random numbers, as a system does when it wakes: a copy
+  /// played again in place of a new one calls it.
+  void Reseed();
   /// Starts (or restarts) a cycle from the beginning.
   void Play();
   /// Stops emitting; particles alive go on unless `clear`.

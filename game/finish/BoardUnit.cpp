@@ -21,6 +21,7 @@
 #include "game/runner/BulletPool.h"
 #include "game/runner/PlayerController.h"
 #include "game/runner/TrackPieces.h"
+#include "game/runner/effects/EffectPool.h"
 #include "game/runner/Weapon.h"
 #include "game/screens/HomeUI.h"
 #include "game/services/SoundManager.h"
@@ -84,7 +85,7 @@ void BoardUnit::ApplyRow(const ColorConfigByLevel& row, bool showeff) {
   const std::string& effect = dataConfig().effectMerge;
   if (!showeff || effect.empty()) return;
   Gameplay* g = Gameplay::Instance();
-  engine::GameObject* eff = engine::Templates::Instantiate(effect, engine::Json::object(), g ? g->transform() : nullptr);
+  engine::GameObject* eff = Kelvana::EffectPool::Current().Play(effect, g ? g->transform() : nullptr);
   eff->transform()->SetPosition(transform()->Position());
   if (EffectMerge* e = eff->GetComponentInChildren<EffectMerge>(true)) e->Init(row.color);
 }

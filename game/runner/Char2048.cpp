@@ -25,6 +25,7 @@
 #include "game/runner/GateController.h"
 #include "game/runner/PlayerController.h"
 #include "game/runner/TrackPieces.h"
+#include "game/runner/effects/EffectPool.h"
 #include "game/services/SoundManager.h"
 
 namespace {
@@ -91,8 +92,7 @@ void Char2048::ChangeMatText(std::int32_t currentLv, bool showeff) {
   }
   if (showeff && !config.effectMerge.empty()) {
     Gameplay* g = Gameplay::Instance();
-    engine::GameObject* eff =
-        engine::Templates::Instantiate(config.effectMerge, engine::Json::object(), g ? g->transform() : nullptr);
+    engine::GameObject* eff = Kelvana::EffectPool::Current().Play(config.effectMerge, g ? g->transform() : nullptr);
     eff->transform()->SetPosition(transform()->Position());
     if (EffectMerge* e = eff->GetComponentInChildren<EffectMerge>(true)) e->Init(row->color);
   }
@@ -314,7 +314,7 @@ void Char2048::OnTriggerEnter(engine::Collider* other) {
 
 void Char2048::SpawnEffect(const std::string& name, const engine::Vector3& position) {
   if (name.empty()) return;
-  engine::GameObject* eff = engine::Templates::Instantiate(name);
+  engine::GameObject* eff = Kelvana::EffectPool::Current().Play(name, nullptr);
   eff->transform()->SetPosition(position);
   eff->transform()->SetRotation(engine::math::Identity());
 }

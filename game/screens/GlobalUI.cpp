@@ -42,11 +42,7 @@ void GlobalUI::UpdateMoney(bool showEff) {
   SetText(RunCoins::Shown());
   if (!showEff) return;
   try {
-    engine::GameObject* effect = engine::Templates::Instantiate(moneyEffet, engine::Json::object(), parent.Get());
-    if (auto* coins = effect ? effect->GetComponent<MoneyEffectCanvas>() : nullptr)
-      coins->Init(moneyTarget.Get());
-    else
-      engine::Log::Warning("[GlobalUI] template '" + moneyEffet + "' has no MoneyEffectCanvas; no coins fly");
+    if (MoneyEffectCanvas* coins = TakeEffect()) coins->Init(moneyTarget.Get());
   } catch (const std::exception& e) {
     // The counter is already right; a missing effect only costs the flourish.
     engine::Log::Error(std::string("[GlobalUI] ") + e.what());
@@ -54,6 +50,21 @@ void GlobalUI::UpdateMoney(bool showEff) {
   Gameplay* gameplay = Gameplay::Instance();
   HomeUI* home = HomeUI::Instance();
   if (gameplay && gameplay->isGoal && home) home->amountMoney = RunCoins::Shown();
+}
+
+MoneyEffectCanvas* GlobalUI::TakeEffect() {
+  // Every box the squad collects plays the coins: copies are reused, else a run would keep one
+  // hidden copy per box.
+  for (const engine::Ref<MoneyEffectCanvas>& effect : _effects)
+    if (effect && effect->Idle()) return effect.Get();
+  engine::GameObject* made = engine::Templates::Instantiate(moneyEffet, engine::Json::object(), parent.Get());
+  MoneyEffectCanvas* coins = made ? made->GetComponent<MoneyEffectCanvas>() : nullptr;
+  if (!coins) {
+    engine::Log::Warning("[GlobalUI] template '" + moneyEffet + "' has no MoneyEffectCanvas; no coins fly");
+    return nullptr;
+  }
+  _effects.emplace_back(coins);
+  return coins;
 }
 
 }  // namespace Kelvana

@@ -4,10 +4,12 @@
 // shows the plain balance, and after that it changes only through UpdateMoney.
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Graphic.h"
+#include "game/screens/MoneyEffectCanvas.h"
 #include "game/shell/SceneBase.h"
 
 namespace Kelvana {
@@ -21,7 +23,8 @@ class GlobalUI : public Scene {
   engine::Ref<engine::Label> moneyTxt;
   /// Where the flying coins go (the coin icon next to the counter).
   engine::Ref<engine::Transform> moneyTarget;
-  /// Template of the flying-coins effect (a MoneyEffectCanvas); one copy per effect.
+  /// Template of the flying-coins effect (a MoneyEffectCanvas); a copy is made only when every
+  /// earlier one is still playing, and replayed once hidden.
   std::string moneyEffet;
   /// Parent of the effect copies.
   engine::Ref<engine::Transform> parent;
@@ -36,6 +39,9 @@ class GlobalUI : public Scene {
 
  private:
   void SetText(std::int32_t coins);
+  /// A hidden effect to replay, or a new copy; null when the template has no MoneyEffectCanvas.
+  MoneyEffectCanvas* TakeEffect();
+  std::vector<engine::Ref<MoneyEffectCanvas>> _effects;
 };
 
 }  // namespace Kelvana

@@ -41,9 +41,9 @@ TEST(TrackObjects, CarryTheTagTheMembersReactToAndOnlyTriggerVolumes) {
 TEST(RunEffects, PlayOnceAndThenLeaveOrWaitForTheirNextUse) {
   content::RegisterAll();
   Runtime world;
-  // Pooled and attached effects only switch off; one-off effects go.
+  // Pooled, replayed and attached effects only switch off; one-off effects go.
   const std::vector<std::pair<std::string, bool>> cases{
-      {"HitEffect", false}, {"CoinEffect", false}, {"EffectMerge", true}, {"DeathEffect", true}, {"EffectBreak", true}};
+      {"HitEffect", false}, {"CoinEffect", false}, {"EffectMerge", false}, {"DeathEffect", false}, {"EffectBreak", true}};
   for (const auto& [name, destroyed] : cases) {
     SCOPED_TRACE(name);
     Ref<GameObject> go = Templates::Instantiate(name);

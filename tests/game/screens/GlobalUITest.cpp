@@ -54,6 +54,18 @@ TEST_F(ScreensTest, FlyingCoinsHeadForTheCounterAndHideTogether) {
   Frames(40);  // past 1.2 s: hidden, not destroyed
   EXPECT_FALSE(effect->gameObject()->ActiveSelf());
   EXPECT_EQ(ui->parent->ChildCount(), 1);
+
+  // The next box replays the hidden copy from the coins' first places; one still playing is left
+  // alone and a second copy made.
+  ui->UpdateMoney(true);
+  ASSERT_EQ(ui->parent->ChildCount(), 1);
+  EXPECT_TRUE(effect->gameObject()->ActiveSelf());
+  EXPECT_FLOAT_EQ(glm::length(coin->Position() - target), before);
+  ui->UpdateMoney(true);
+  EXPECT_EQ(ui->parent->ChildCount(), 2);
+  Frames(80);
+  EXPECT_FALSE(effect->gameObject()->ActiveSelf());
+  EXPECT_FALSE(ui->parent->GetChild(1)->gameObject()->ActiveSelf());
 }
 
 TEST_F(ScreensTest, AtTheGoalAnUpdateHandsTheShopItsBudget) {
