@@ -64,16 +64,9 @@ Char2048* BuildFighter(const char* name, const Json& p, Transform* parent) {
   member->currentLevel = level;
   member->vfxDeath = "DeathEffect";
   const FighterModel model = BuildFighterModel(go->transform(), FighterColor(level));
-  member->charactor = model.holder->transform();
-  member->charactorAnim = model.holder->GetComponent<Animator>();
+  WearFighterModel(member, model);
   // The jump clip's events switch the member's box off while it is in the air.
   model.holder->AddComponent<AnimEventJump>();
-  member->skinTheme1 = model.skin1;
-  member->skinTheme2 = model.skin2;
-  member->renderSkinTheme1 = model.body1;
-  member->renderSkinTheme2 = model.body2;
-  member->render = model.body1;
-  member->_skin = {model.body1, model.body2};
   // On the back, as the camera follows the squad from behind; under the model, so it grows with
   // the fighter and stays on the torso's surface.
   member->textMesh = Label(model.holder->transform(), std::to_string(level), {0, 0.95f, -0.40f}, level >= 100 ? 0.36f : level >= 10 ? 0.48f : 0.62f);
@@ -138,6 +131,17 @@ void RegisterRecruit() {
 }
 
 }  // namespace
+
+void WearFighterModel(Char2048* fighter, const FighterModel& model) {
+  fighter->charactor = model.holder->transform();
+  fighter->charactorAnim = model.holder->GetComponent<Animator>();
+  fighter->skinTheme1 = model.skin1;
+  fighter->skinTheme2 = model.skin2;
+  fighter->renderSkinTheme1 = model.body1;
+  fighter->renderSkinTheme2 = model.body2;
+  fighter->render = model.body1;
+  fighter->_skin = {model.body1, model.body2};
+}
 
 void RegisterFighterTemplates() {
   // The process's registries, filled once before runs use them and not changed after.

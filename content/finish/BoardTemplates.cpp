@@ -7,6 +7,7 @@
 #include "content/TemplateFields.h"
 #include "content/finish/HealthBar.h"
 #include "content/fighters/FighterRig.h"
+#include "content/fighters/FighterTemplates.h"
 #include "content/level/PieceLook.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -262,14 +263,7 @@ Char2048* FinishFighter(GameObject* go, Char2048::Type type, int level, bool gun
   fighter->currentLevel = level;
   fighter->canMerge = false;
   const FighterModel m = BoardModel(go->transform(), level, gun);
-  fighter->charactor = m.holder->transform();
-  fighter->charactorAnim = m.holder->GetComponent<Animator>();
-  fighter->skinTheme1 = m.skin1;
-  fighter->skinTheme2 = m.skin2;
-  fighter->renderSkinTheme1 = m.body1;
-  fighter->renderSkinTheme2 = m.body2;
-  fighter->render = m.body1;
-  fighter->_skin = {m.body1, m.body2};
+  WearFighterModel(fighter, m);
   const bool enemy = type == Char2048::Type::EnemyShoot || type == Char2048::Type::EnemyMelee;
   fighter->textMesh = Number(m.holder->transform(), level, enemy ? 0.40f : -0.40f);
   if (enemy) fighter->textMesh->transform()->SetLocalEulerAngles({0, 180, 0});
