@@ -13,11 +13,37 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace {
-std::atomic<size_t> gAllocations{0};
+// Every thread's allocations, summed when read. A single shared counter would have its cache line
+// pulled from core to core on each allocation of each thread, and runs on several threads at once
+// would spend a tenth of their time counting. Threads take stripes in turn, each on its own line,
+// so threads that run together write apart.
+class AllocationTotal {
+ public:
+  void Add() { stripes_[Mine()].count.fetch_add(1, std::memory_order_relaxed); }
+  size_t load() const {
+    size_t total = 0;
+    for (const Stripe& s : stripes_) total += s.count.load(std::memory_order_relaxed);
+    return total;
+  }
+
+ private:
+  static constexpr size_t kStripes = 64;
+  struct alignas(64) Stripe {
+    std::atomic<size_t> count{0};
+  };
+  Stripe stripes_[kStripes];
+  std::atomic<size_t> nextStripe_{0};
+
+  size_t Mine() {
+    thread_local const size_t mine = nextStripe_.fetch_add(1, std::memory_order_relaxed) % kStripes;
+    return mine;
+  }
+};
+constinit AllocationTotal gAllocations;
 thread_local size_t tAllocations = 0;
 
 inline void CountAllocation() {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  gAllocations.Add();
   ++tAllocations;
 }
 }  // namespace
