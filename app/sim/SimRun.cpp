@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "app/Session.h"
 #include "app/sim/AllocationCounter.h"
 #include "app/sim/AttemptWatch.h"
@@ -40,11 +42,22 @@ constexpr float kWidth = 540, kHeight = 960;
 constexpr double kFrame = 1.0 / 60.0;
 constexpr long kAllocationWindow = 600;
 
+// Where throwaway run folders go. Nothing in them need ever reach a disk, yet the save is flushed
+// to disk as it is written: runs side by side queue up behind each other's flushes on a disk's
+// file system, so a memory-backed one is taken when there is one. A TMPDIR set by the user wins.
+std::filesystem::path TemporaryRoot() {
+  const char* chosen = std::getenv("TMPDIR");
+  if (chosen && *chosen) return chosen;
+  std::error_code ec;
+  if (std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK | X_OK) == 0) return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
+
 // A fresh folder for the save file and settings, removed with the run.
 class TemporaryFolder {
  public:
   TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kelvana-sim-XXXXXX").string();
+    std::string pattern = (TemporaryRoot() / "kelvana-sim-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder in " + pattern);
     path_ = pattern;
   }
