@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -48,20 +50,29 @@ BENCHMARK(LevelToGoal)->Unit(benchmark::kMillisecond)->UseRealTime();
 void LevelJobs(benchmark::State& state) {
   content::RegisterAll();
   const int jobs = static_cast<int>(state.range(0));
-  double simulated = 0;
+  double simulated = 0, runSeconds = 0, slowestSeconds = 0;
   for (auto _ : state) {
-    std::vector<double> seconds(static_cast<size_t>(jobs));
+    std::vector<double> seconds(static_cast<size_t>(jobs)), took(static_cast<size_t>(jobs));
     std::vector<std::thread> threads;
     for (int j = 0; j < jobs; ++j)
-      threads.emplace_back([&seconds, j] {
+      threads.emplace_back([&seconds, &took, j] {
         app::sim::SimSetup s = Walls();
         s.seed = static_cast<uint32_t>(j + 1);
+        const auto start = std::chrono::steady_clock::now();
         seconds[static_cast<size_t>(j)] = app::sim::RunSim(s).seconds;
+        took[static_cast<size_t>(j)] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       });
     for (auto& t : threads) t.join();
     for (double s : seconds) simulated += s;
+    for (double t : took) runSeconds += t / jobs;
+    slowestSeconds += *std::max_element(took.begin(), took.end());
   }
   state.counters["sim_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+  // A run's own time, whole (boot included), on average and the slowest of each round: what the
+  // round takes beyond the slowest run is starting and joining the threads; the slowest beyond
+  // the average is how unevenly the runs fared.
+  state.counters["run_ms"] = benchmark::Counter(runSeconds * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["slowest_run_ms"] = benchmark::Counter(slowestSeconds * 1e3, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(LevelJobs)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
