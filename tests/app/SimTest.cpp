@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -138,6 +139,26 @@ TEST_F(SimTest, ABrokenLevelFileIsNamedBeforeTheRunStarts) {
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find("broken.json"), std::string::npos) << e.what();
   }
+}
+
+// A run without a data folder keeps its save in a folder of its own under TMPDIR when that is set
+// (otherwise in memory where it can), and leaves nothing behind.
+TEST_F(SimTest, AThrowawayDataFolderGoesUnderTmpdirAndIsRemoved) {
+  const char* was = std::getenv("TMPDIR");
+  const std::string previous = was ? was : "";
+  ::setenv("TMPDIR", _dir.c_str(), 1);
+  SimSetup setup = Level(kStraight);
+  std::vector<std::string> seen;
+  setup.progress = [&](long) {
+    for (const auto& entry : fs::directory_iterator(_dir)) seen.push_back(entry.path().filename().string());
+  };
+  const RunFigures f = RunSim(setup);
+  if (was) ::setenv("TMPDIR", previous.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+  EXPECT_EQ(f.outcome, RunFigures::Outcome::GoalReached) << f.OutcomeLine();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front().rfind("kelvana-sim-", 0), 0u) << seen.front();
+  EXPECT_TRUE(fs::is_empty(_dir));
 }
 
 TEST_F(SimTest, TheCommandLinePrintsOutcomeAndFiguresAndRefusesBadCombinations) {
