@@ -58,6 +58,12 @@ void UseDataFolder(const std::string& dir) {
 Session::Session(const SessionOptions& options) : options_(options) {
   // The run comes first: the data folder and the device facts below are its own.
   world_ = std::make_unique<engine::Runtime>(engine::WorldOptions{options.seed});
+  if (options.errorsOnly) {
+    engine::Log::SetQuiet(true);
+    engine::Log::AddListener([](engine::LogLevel level, const std::string& text) {
+      if (level == engine::LogLevel::Error) std::fprintf(stderr, "error: %s\n", text.c_str());
+    });
+  }
   engine::Application::SetHeadless(options.headless);
   UseDataFolder(options.dataDir);
   if (!options.inputFile.empty()) script_ = engine::InputScript::Load(options.inputFile);

@@ -23,6 +23,7 @@ struct SessionOptions {
   std::string inputFile;  // scripted input
   std::string scene;      // first scene asset; empty: the boot scene
   int width = 540, height = 960;
+  bool errorsOnly = false;  // the log's errors reach standard error, and nothing else of it
 };
 
 /// Whether a run has got to its first scene: the one asked for, or else the screen the boot

@@ -19,7 +19,6 @@
 #include "app/sim/LevelChoice.h"
 #include "app/sim/StateHash.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -135,12 +134,9 @@ class Simulation {
     o.dataDir = temporary_ ? temporary_->Path() : setup.dataDir;
     o.inputFile = setup.input;
     o.width = static_cast<int>(kWidth), o.height = static_cast<int>(kHeight);
-    session_ = std::make_unique<Session>(o);
     // Errors still reach standard error; the rest of the game's log would bury the results.
-    if (!setup.log) engine::Log::SetQuiet(true);
-    if (!setup.log) engine::Log::AddListener([](engine::LogLevel level, const std::string& text) {
-      if (level == engine::LogLevel::Error) std::fprintf(stderr, "error: %s\n", text.c_str());
-    });
+    o.errorsOnly = !setup.log;
+    session_ = std::make_unique<Session>(o);
     if (!setup.record.empty()) recorder_ = std::make_unique<InputRecorder>();
     if (setup.input.empty()) bot_ = MakeBot(setup.bot, setup.seed);
     output_ = std::make_unique<RunFinger>(session_->World().GetInput(), recorder_.get());

@@ -12,15 +12,9 @@ namespace {
 
 using namespace synth;
 
-engine::AudioClipPtr MonoClip(const std::string& name, Track& track, float peak) {
-  track.Normalise(peak);
-  return engine::AudioClip::Create(name, track.Mono(), 1, kRate);
-}
-
 // A soft "pew": a sine that sweeps down fast, with a breath of noise on the attack. Played for
 // every shot of every fighter, so it is short and quiet in character.
-engine::AudioClipPtr Fire() {
-  Track track(0.14, false);
+void Fire(Track& track) {
   Osc body(Wave::Sine), edge(Wave::Sine);
   Noise noise(0xF17E);
   LowPass puff(2500);
@@ -30,12 +24,10 @@ engine::AudioClipPtr Fire() {
     float breath = puff.Process(noise.Next()) * 0.6f * Decay(t, 0.0005, 0.004, 0.14);
     return tone * Decay(t, 0.002, 0.035, 0.14) + breath;
   });
-  return MonoClip("fire", track, 0.55f);
 }
 
 // Two footfalls, left then right, evenly spaced so the clip also works as a loop.
-engine::AudioClipPtr Run() {
-  Track track(0.36, true);
+void Run(Track& track) {
   Noise noise(0x5735);
   for (int step = 0; step < 2; ++step) {
     Osc thud(Wave::Sine);
@@ -48,7 +40,6 @@ engine::AudioClipPtr Run() {
       return body + grit;
     });
   }
-  return MonoClip("run", track, 0.7f);
 }
 
 // A bell-like partial stack for chimes.
@@ -64,11 +55,9 @@ void Bell(Track& track, double start, double midi, double seconds, float gain) {
 }
 
 // A bright two-note chime (a fifth up) for a gate taking effect.
-engine::AudioClipPtr Green() {
-  Track track(0.7, false);
+void Green(Track& track) {
   Bell(track, 0.0, 88, 0.62, 0.8f);   // E6
   Bell(track, 0.07, 95, 0.63, 1.0f);  // B6
-  return MonoClip("green", track, 0.6f);
 }
 
 // A short plucked chip note: a narrow pulse softened by a low-pass.
@@ -85,15 +74,13 @@ void Pluck(Track& track, double start, double midi, double gate, double release,
 }
 
 // A rising major arpeggio that rings out on the top note.
-engine::AudioClipPtr Upgrade() {
-  Track track(0.65, false);
+void Upgrade(Track& track) {
   const double notes[] = {72, 76, 79, 84};  // C5 E5 G5 C6
   for (int i = 0; i < 4; ++i) {
     bool last = i == 3;
     Pluck(track, i * 0.07, notes[i], last ? 0.08 : 0.05, last ? 0.07 : 0.025, 1.0f);
   }
   Bell(track, 0.21, 96, 0.38, 0.25f);  // a sparkle an octave over the top note
-  return MonoClip("upgrade", track, 0.6f);
 }
 
 // A brassy voice: a saw and a pulse under a low-pass, with a slow vibrato once the note holds.
@@ -111,8 +98,7 @@ void Brass(Track& track, double start, double midi, double gate, double release,
 }
 
 // Major fanfare: a pick-up run into a held C major chord with the root below.
-engine::AudioClipPtr Win() {
-  Track track(1.8, false);
+void Win(Track& track) {
   Brass(track, 0.00, 67, 0.08, 0.03, 0.8f);  // G4
   Brass(track, 0.12, 72, 0.08, 0.03, 0.8f);  // C5
   Brass(track, 0.24, 76, 0.08, 0.03, 0.8f);  // E5
@@ -121,12 +107,10 @@ engine::AudioClipPtr Win() {
   for (double note : {72.0, 76.0, 79.0, 84.0}) Brass(track, 0.70, note, 0.6, 0.09, 0.6f);
   Brass(track, 0.70, 48, 0.6, 0.09, 0.7f);  // C3
   Bell(track, 0.70, 96, 0.9, 0.15f);
-  return MonoClip("win", track, 0.7f);
 }
 
 // Falling minor line (G, E flat, D, C) whose last note sags and fades.
-engine::AudioClipPtr Lose() {
-  Track track(1.8, false);
+void Lose(Track& track) {
   const double notes[] = {67, 63, 62, 60};
   for (int i = 0; i < 4; ++i) {
     bool last = i == 3;
@@ -144,12 +128,10 @@ engine::AudioClipPtr Lose() {
       return soft.Process(s) * Envelope(t, 0.008, gate, release, length);
     });
   }
-  return MonoClip("lose", track, 0.5f);
 }
 
 // Bubbles: sines that sweep up fast, the last one smaller and higher, ending in a pop.
-engine::AudioClipPtr Merge() {
-  Track track(0.3, false);
+void Merge(Track& track) {
   struct Bubble {
     double start, fromHz, toHz, seconds;
     float gain;
@@ -163,7 +145,6 @@ engine::AudioClipPtr Merge() {
       return osc.Next(hz) * b.gain * Decay(t, 0.001, b.seconds / 4, b.seconds);
     });
   }
-  return MonoClip("merge", track, 0.6f);
 }
 
 // ---- music: 8 bars of 4/4 at 120 beats a minute (16 s), C G Am F C G F G ----
@@ -209,8 +190,7 @@ void Pad(Track& track, double beat, double midi, float pan) {
   });
 }
 
-engine::AudioClipPtr Music() {
-  Track track(32 * kBeat, true);
+void Music(Track& track) {
   Noise noise(0x3A51C);
 
   // Roots (bass octave) and chord tones per bar.
@@ -264,14 +244,42 @@ engine::AudioClipPtr Music() {
       return soft.Process(osc.Next(hz * vib)) * 0.22f * Envelope(t, 0.006, gate, 0.04, length);
     });
   }
+}
 
-  track.Normalise(0.8f);
-  return engine::AudioClip::Create("music", track.Interleaved(), 2, kRate);
+// How each clip is made. Its length is known before it is rendered, so a clip can be registered
+// (and timed by the sources that play it) long before its samples are needed: headless runs never
+// need them, and a window needs each only when it first loads it.
+struct Recipe {
+  const char* name;
+  double seconds;
+  bool loop;
+  bool stereo;
+  float peak;
+  void (*compose)(Track&);
+};
+constexpr Recipe kRecipes[] = {
+    {"fire", 0.14, false, false, 0.55f, Fire},      {"run", 0.36, true, false, 0.7f, Run},
+    {"green", 0.7, false, false, 0.6f, Green},      {"upgrade", 0.65, false, false, 0.6f, Upgrade},
+    {"win", 1.8, false, false, 0.7f, Win},          {"lose", 1.8, false, false, 0.5f, Lose},
+    {"merge", 0.3, false, false, 0.6f, Merge},      {"music", 32 * kBeat, true, true, 0.8f, Music},
+};
+
+engine::AudioClipPtr Deferred(const Recipe& r) {
+  const int channels = r.stereo ? 2 : 1;
+  return engine::AudioClip::CreateDeferred(r.name, FramesIn(r.seconds), channels, kRate, [r] {
+    Track track(r.seconds, r.loop);
+    r.compose(track);
+    track.Normalise(r.peak);
+    return r.stereo ? track.Interleaved() : track.Mono();
+  });
 }
 
 const std::vector<engine::AudioClipPtr>& Clips() {
-  static const std::vector<engine::AudioClipPtr> clips = {Fire(), Run(),  Green(), Upgrade(),
-                                                          Win(),  Lose(), Merge(), Music()};
+  static const std::vector<engine::AudioClipPtr> clips = [] {
+    std::vector<engine::AudioClipPtr> made;
+    for (const Recipe& r : kRecipes) made.push_back(Deferred(r));
+    return made;
+  }();
   return clips;
 }
 
@@ -282,8 +290,11 @@ void RegisterSounds() {
 }
 
 const std::vector<std::string>& SoundNames() {
-  static const std::vector<std::string> names = {"fire", "run",   "green", "upgrade",
-                                                 "win",  "lose",  "merge", "music"};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> listed;
+    for (const Recipe& r : kRecipes) listed.emplace_back(r.name);
+    return listed;
+  }();
   return names;
 }
 

@@ -116,10 +116,13 @@ inline float Decay(double t, double attack, double tau, double end) {
 
 /// A stereo buffer that sounds are added into. In a looping track, what runs past the end comes
 /// back in at the start, so the end flows into the start without a seam.
+/// Sample frames in `seconds` at the synth's rate.
+inline size_t FramesIn(double seconds) { return static_cast<size_t>(std::llround(seconds * kRate)); }
+
 class Track {
  public:
   Track(double seconds, bool loop)
-      : frames_(static_cast<size_t>(std::llround(seconds * kRate))), loop_(loop),
+      : frames_(FramesIn(seconds)), loop_(loop),
         left_(frames_, 0.0f), right_(frames_, 0.0f) {}
 
   size_t Frames() const { return frames_; }

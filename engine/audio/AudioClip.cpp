@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
+#include <string>
 
 #include "engine/core/RunState.h"
 
@@ -25,22 +26,47 @@ std::vector<AudioClipPtr>& Registry() { return RunLocal<ClipList>().clips; }
 
 }  // namespace
 
-AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels, int frequency)
-    : name_(std::move(name)),
-      samples_(std::move(samples)),
-      channels_(channels),
-      frequency_(frequency),
-      id_(NextClipId()) {}
+AudioClip::AudioClip(std::string name, size_t frames, int channels, int frequency)
+    : name_(std::move(name)), frames_(frames), channels_(channels), frequency_(frequency), id_(NextClipId()) {}
 
-AudioClipPtr AudioClip::Create(std::string name, std::vector<float> samples, int channels,
-                               int frequency) {
+void AudioClip::Check(const std::string& name, int channels, int frequency) {
   if (channels != 1 && channels != 2)
     throw std::invalid_argument("audio clip '" + name + "': channels must be 1 or 2");
   if (frequency <= 0)
     throw std::invalid_argument("audio clip '" + name + "': frequency must be positive");
+}
+
+AudioClipPtr AudioClip::Create(std::string name, std::vector<float> samples, int channels,
+                               int frequency) {
+  Check(name, channels, frequency);
   if (samples.size() % static_cast<size_t>(channels) != 0)
     throw std::invalid_argument("audio clip '" + name + "': sample count is not whole frames");
-  return AudioClipPtr(new AudioClip(std::move(name), std::move(samples), channels, frequency));
+  const size_t frames = samples.size() / static_cast<size_t>(channels);
+  auto* clip = new AudioClip(std::move(name), frames, channels, frequency);
+  clip->samples_ = std::move(samples);
+  return AudioClipPtr(clip);
+}
+
+AudioClipPtr AudioClip::CreateDeferred(std::string name, size_t frames, int channels, int frequency,
+                                       Renderer render) {
+  Check(name, channels, frequency);
+  if (!render) throw std::invalid_argument("audio clip '" + name + "': nothing to render it");
+  auto* clip = new AudioClip(std::move(name), frames, channels, frequency);
+  clip->render_ = std::move(render);
+  return AudioClipPtr(clip);
+}
+
+const std::vector<float>& AudioClip::Samples() const {
+  std::call_once(rendered_, [this] {
+    if (!render_) return;  // made with its samples
+    std::vector<float> made = render_();
+    if (made.size() != frames_ * static_cast<size_t>(channels_))
+      throw std::logic_error("audio clip '" + name_ + "': rendered " + std::to_string(made.size()) +
+                             " samples, expected " + std::to_string(frames_ * static_cast<size_t>(channels_)));
+    samples_ = std::move(made);
+    render_ = nullptr;  // what it captured is no longer needed
+  });
+  return samples_;
 }
 
 void AudioClips::Register(AudioClipPtr clip) {

@@ -178,6 +178,8 @@ TEST_F(SimTest, TheCommandLinePrintsOutcomeAndFiguresAndRefusesBadCombinations) 
   EXPECT_EQ(seeds.exit, 0) << seeds.err;
   EXPECT_NE(seeds.out.find("seed 1: goal reached"), std::string::npos) << seeds.out;
   EXPECT_NE(seeds.out.find("summary: seeds 1..2, goal rate 2/2"), std::string::npos) << seeds.out;
+  // Standard error keeps the progress and errors; the game's chatter (from boot on) stays out.
+  EXPECT_EQ(seeds.err.find("Opening scene"), std::string::npos) << seeds.err;
 
   for (const char* bad : {"--level 1 --file x.json", "--seeds 1..2", "--level 1 --seeds 5..2", "--level 1 --runs 2",
                           "--level 1 --jobs 4", "--bot clever", "--campaign 2 --level 1", "--campaign 2 --runs 3",
