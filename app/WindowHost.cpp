@@ -17,6 +17,7 @@
 #include "app/Session.h"
 #include "content/showcase/Showcase.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
@@ -274,6 +275,15 @@ int RunWindow(const SessionOptions& options) {
     auto session = std::make_unique<Session>(so);
     // The sound device and the renderer belong to the run (the device closes when it ends).
     if (auto device = engine::CreateSdlMixerBackend()) engine::AudioBackend::Install(std::move(device));
+    // The sounds are made beside the first frames, not when each first plays (the music took a
+    // quarter of a second: a visible stall). A clip asked for before it is ready waits for it
+    // alone; one whose making failed is made again, and reported, by the player.
+    std::jthread sounds([clips = engine::AudioClips::All()] {
+      try {
+        for (const auto& clip : clips) clip->Samples();
+      } catch (const std::exception&) {
+      }
+    });
     std::unique_ptr<engine::Renderer> renderer = std::make_unique<engine::Renderer>();
     EventPump pump(win.window, session->World().GetInput());
     session->World().SetRenderer(renderer.get());

@@ -18,6 +18,7 @@
 #include "app/web/WebHooks.h"
 #include "app/web/WebStorage.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
@@ -78,6 +79,8 @@ class WebHost {
     try {
       session_ = std::make_unique<Session>(options);
       if (auto device = CreateWebAudioBackend()) engine::AudioBackend::Install(std::move(device));
+      // Made while the page loads, not when each first plays: a stall then would be a dropped frame.
+      engine::AudioClips::RenderAll();
       renderer_ = std::make_unique<engine::Renderer>();
       session_->World().SetRenderer(renderer_.get());
     } catch (const std::exception& e) {

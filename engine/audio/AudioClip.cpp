@@ -88,6 +88,10 @@ AudioClipPtr AudioClips::Get(const std::string& name) {
 
 std::vector<AudioClipPtr> AudioClips::All() { return Registry(); }
 
+void AudioClips::RenderAll() {
+  for (const auto& clip : Registry()) clip->Samples();
+}
+
 void AudioClips::Clear() { Registry().clear(); }
 
 }  // namespace engine

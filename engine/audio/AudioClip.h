@@ -67,6 +67,8 @@ class AudioClips {
   static AudioClipPtr Get(const std::string& name);
   /// Every registered clip, in first-registration order.
   static std::vector<AudioClipPtr> All();
+  /// Makes the samples of every registered clip now, so none is made when it first plays.
+  static void RenderAll();
   static void Clear();
 };
 
