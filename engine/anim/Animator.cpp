@@ -40,6 +40,11 @@ bool FirstReport(const AnimatorGraph* graph, std::string_view prefix, std::strin
 }  // namespace
 namespace {
 
+static_assert(unsigned{AnimatorGraph::kPosition} == Transform::kPosePosition &&
+                  unsigned{AnimatorGraph::kRotation} == Transform::kPoseRotation &&
+                  unsigned{AnimatorGraph::kScale} == Transform::kPoseScale,
+              "a binding's channels are handed to Transform::SetLocalPose as they stand");
+
 const char* TypeName(AnimatorParameterType type) {
   switch (type) {
     case AnimatorParameterType::Float: return "float";
@@ -102,6 +107,17 @@ void Animator::Bind() {
     }
     bound_.push_back(b);
   }
+  const std::vector<int>& keyedLike = graph_->KeyedLike();
+  for (size_t i = 0; i < bound_.size(); ++i) {
+    const int j = keyedLike[i];
+    if (j < 0) continue;
+    const Bound& a = bound_[static_cast<size_t>(j)];
+    Bound& b = bound_[i];
+    // A channel a state holds at rest takes each transform's own rest pose.
+    if (a.transform && b.transform && SameBits(a.position, b.position) && SameBits(a.rotation, b.rotation) &&
+        SameBits(a.scale, b.scale))
+      b.copyOf = j;
+  }
 }
 
 void Animator::ApplyPose() {
@@ -136,6 +152,13 @@ void Animator::ApplyPose() {
     Transform* t = b.live;
     if (!t) continue;
     const unsigned ch = channels[i];
+    // A twin still alive was posed earlier in this loop for these same inputs: its pose is
+    // written as it stands. One that has gone leaves this bone unposed, so it samples its own.
+    if (b.copyOf >= 0 && bound[b.copyOf].live) {
+      const Bound& twin = bound[b.copyOf];
+      t->SetLocalPose(ch, twin.posedPosition, twin.unitRotation, twin.posedScale);
+      continue;
+    }
     if (resample || !b.posed) {
       // A state that does not animate a channel another state does holds it at the rest pose.
       const AnimatorGraph::Track& c = curTracks[i];
@@ -162,9 +185,11 @@ void Animator::ApplyPose() {
       }
       b.posed = true;
     }
-    if (ch & AnimatorGraph::kPosition) t->SetLocalPosition(b.posedPosition);
-    if (ch & AnimatorGraph::kScale) t->SetLocalScale(b.posedScale);
-    if (ch & AnimatorGraph::kRotation) t->SetLocalRotation(b.posedRotation);
+    if ((ch & AnimatorGraph::kRotation) && !SameBits(b.unitOf, b.posedRotation)) {
+      b.unitOf = b.posedRotation;
+      b.unitRotation = glm::normalize(b.posedRotation);
+    }
+    t->SetLocalPose(ch, b.posedPosition, b.unitRotation, b.posedScale);
   }
 }
 
@@ -385,6 +410,7 @@ bool ConditionsHold(const AnimatorGraph::Transition& t, const std::vector<float>
 // Whether `t` may be taken from `state` on its conditions (its exit point aside): nearly every
 // transition is turned down here, cheaply and without a call.
 bool MayTake(const AnimatorGraph::Transition& t, int state, const std::vector<float>& values) {
+  if (t.gate >= 0 && values[t.gate] == 0) return false;
   if (t.from < 0 && !t.canTransitionToSelf && t.to == state) return false;
   return ConditionsHold(t, values);
 }

@@ -160,9 +160,16 @@ class Animator : public Behaviour {
     Vector3 posedPosition{0};
     Quaternion posedRotation{1, 0, 0, 0};
     Vector3 posedScale{1};
+    // glm::normalize(unitOf), as the transform stores it: a rotation posed again with the same
+    // bits (a held channel, a paused clip) is not normalised again. Identity normalises to itself.
+    Quaternion unitOf{1, 0, 0, 0};
+    Quaternion unitRotation{1, 0, 0, 0};
     // Key segment last found, per playing state (current, fading) and channel (position,
     // rotation, scale): clips play forward, so the next lookup starts there.
     uint32_t cursor[2][3] = {};
+    // An earlier binding keyed alike (AnimatorGraph::KeyedLike) with the same rest pose: its
+    // pose is this one's, written instead of sampling while its transform lives. -1: none.
+    int copyOf = -1;
   };
   /// What a pose is worked out from.
   struct PoseInputs {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -76,6 +77,30 @@ AnimatorController& AnimatorController::AddEvent(const std::string& state, float
   throw std::invalid_argument("animation event '" + function + "' names unknown state '" + state + "'");
 }
 
+namespace {
+// Null (the channel held at rest) only matches null.
+template <class V>
+bool SameKeys(const std::vector<Keyframe<V>>* a, const std::vector<Keyframe<V>>* b) {
+  if (!a || !b) return a == b;
+  if (a->size() != b->size()) return false;
+  for (size_t i = 0; i < a->size(); ++i)
+    if (std::memcmp(&(*a)[i].time, &(*b)[i].time, sizeof(float)) != 0 ||
+        std::memcmp(&(*a)[i].value, &(*b)[i].value, sizeof(V)) != 0)
+      return false;
+  return true;
+}
+}  // namespace
+
+bool AnimatorGraph::KeyedAlike(size_t a, size_t b) const {
+  for (const State& st : states_) {
+    const Track& x = st.tracks[a];
+    const Track& y = st.tracks[b];
+    if (!SameKeys(x.position, y.position) || !SameKeys(x.rotation, y.rotation) || !SameKeys(x.scale, y.scale))
+      return false;
+  }
+  return true;
+}
+
 AnimatorGraph::AnimatorGraph(std::string name, const AnimatorController& desc) : name_(std::move(name)) {
   auto fail = [&](const std::string& what) {
     throw std::invalid_argument("animator controller '" + name_ + "': " + what);
@@ -137,6 +162,10 @@ AnimatorGraph::AnimatorGraph(std::string name, const AnimatorController& desc) :
       if (!curve.scale.empty()) track.scale = &curve.scale;
     }
   }
+  keyedLike_.assign(bindings_.size(), -1);
+  for (size_t b = 0; b < bindings_.size(); ++b)
+    for (size_t a = 0; a < b && keyedLike_[b] < 0; ++a)
+      if (keyedLike_[a] < 0 && channels_[a] == channels_[b] && KeyedAlike(a, b)) keyedLike_[b] = static_cast<int>(a);
 
   for (const auto& p : desc.parameters) {
     if (p.name.empty()) fail("a parameter has no name");
@@ -156,6 +185,7 @@ AnimatorGraph::AnimatorGraph(std::string name, const AnimatorController& desc) :
       int p = FindParameter(c.parameter);
       if (p < 0) fail("transition to '" + t.to + "' tests unknown parameter '" + c.parameter + "'");
       out.conditions.push_back({p, c.mode, c.threshold});
+      if (c.mode == AnimatorConditionMode::If && out.gate < 0) out.gate = p;
     }
     out.hasExitTime = t.hasExitTime;
     out.exitTime = t.exitTime;

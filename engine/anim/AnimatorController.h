@@ -114,6 +114,9 @@ class AnimatorGraph {
     float duration;
     float offset;
     bool canTransitionToSelf;
+    // A parameter that one of the conditions needs set (If), or -1: a trigger not set turns
+    // nearly every transition down, and this one test finds that.
+    int gate = -1;
   };
   /// What one state plays on one binding: the keys of each channel, or null where the state
   /// holds that channel at the rest pose. Points into the state's own clip.
@@ -154,11 +157,18 @@ class AnimatorGraph {
   /// Transform paths the clips animate, and per path the channels some clip animates.
   const std::vector<std::string>& Bindings() const { return bindings_; }
   const std::vector<unsigned>& BindingChannels() const { return channels_; }
+  /// Per binding: an earlier binding that every state keys exactly alike (the same channels, the
+  /// same keys bit for bit), or -1. Two such bindings sample to the same values at any time, so an
+  /// animator may sample the first and copy (a model with two skins keys both the same way).
+  const std::vector<int>& KeyedLike() const { return keyedLike_; }
   /// Index of a state or parameter, or -1.
   int FindState(std::string_view name) const;
   int FindParameter(std::string_view name) const;
 
  private:
+  /// Whether every state keys bindings a and b with the same keys.
+  bool KeyedAlike(size_t a, size_t b) const;
+
   std::string name_;
   std::vector<State> states_;
   std::vector<Transition> transitions_;
@@ -166,6 +176,7 @@ class AnimatorGraph {
   std::vector<int> anyState_;
   std::vector<std::string> bindings_;
   std::vector<unsigned> channels_;
+  std::vector<int> keyedLike_;
   int entry_ = 0;
 };
 

@@ -56,15 +56,17 @@ uint64_t Transform::WorldVersion() const {
 
 const Matrix4& Transform::LocalToWorldMatrix() const {
   if (dirty_ & kMatrixDirty) {
-    // Translate × rotate × scale written out: the rotation's columns scaled, then the position
-    // (the same values as the three products, for a fraction of the work).
-    const glm::mat3 r = glm::mat3_cast(localRotation_);
-    Matrix4 local;
-    local[0] = Vector4(r[0] * localScale_.x, 0.0f);
-    local[1] = Vector4(r[1] * localScale_.y, 0.0f);
-    local[2] = Vector4(r[2] * localScale_.z, 0.0f);
-    local[3] = Vector4(localPosition_, 1.0f);
-    world_ = parent_ ? Multiply(parent_->LocalToWorldMatrix(), local) : local;
+    if (localStale_) {
+      // Translate × rotate × scale written out: the rotation's columns scaled, then the position
+      // (the same values as the three products, for a fraction of the work).
+      const glm::mat3 r = glm::mat3_cast(localRotation_);
+      local_[0] = Vector4(r[0] * localScale_.x, 0.0f);
+      local_[1] = Vector4(r[1] * localScale_.y, 0.0f);
+      local_[2] = Vector4(r[2] * localScale_.z, 0.0f);
+      local_[3] = Vector4(localPosition_, 1.0f);
+      localStale_ = false;
+    }
+    world_ = parent_ ? Multiply(parent_->LocalToWorldMatrix(), local_) : local_;
     dirty_ &= ~kMatrixDirty;
   }
   return world_;

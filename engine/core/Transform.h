@@ -3,6 +3,7 @@
 // its inverse and the world rotation are cached and recomputed lazily after any change above them.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,13 @@
 namespace engine {
 
 enum class Space { Self, World };
+
+/// Equal bit for bit: how pose writers tell a value that needs no writing. Unlike ==, -0 and 0
+/// differ (a matrix built from them may too) and a NaN equals itself.
+template <class V>
+bool SameBits(const V& a, const V& b) {
+  return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
 
 class Transform : public Component {
  public:
@@ -34,6 +42,28 @@ class Transform : public Component {
   void SetLocalScale(const Vector3& s) {
     localScale_ = s;
     Changed();
+  }
+  /// Which parts of the local pose SetLocalPose writes.
+  enum PoseChannel : unsigned { kPosePosition = 1, kPoseRotation = 2, kPoseScale = 4 };
+  /// Writes the channels in `channels` together, for a writer that poses many transforms every
+  /// frame (an animator's bones): one change instead of one per channel, and none at all when each
+  /// value written has the bits it already had. `unitRotation` is stored as given, so it must be
+  /// what SetLocalRotation would store: glm::normalize of the rotation meant.
+  void SetLocalPose(unsigned channels, const Vector3& position, const Quaternion& unitRotation, const Vector3& scale) {
+    bool changed = false;
+    if ((channels & kPosePosition) && !SameBits(localPosition_, position)) {
+      localPosition_ = position;
+      changed = true;
+    }
+    if ((channels & kPoseRotation) && !SameBits(localRotation_, unitRotation)) {
+      localRotation_ = unitRotation;
+      changed = true;
+    }
+    if ((channels & kPoseScale) && !SameBits(localScale_, scale)) {
+      localScale_ = scale;
+      changed = true;
+    }
+    if (changed) Changed();
   }
 
   // World pose.
@@ -92,6 +122,7 @@ class Transform : public Component {
   /// After a change of the local pose or the parent.
   void Changed() {
     ++version_;
+    localStale_ = true;
     if (dirty_ != kAllDirty) MarkDirty();
   }
   void MarkDirty();
@@ -103,6 +134,7 @@ class Transform : public Component {
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;  // hierarchy links are owned by the engine and kept valid by it
   std::vector<Transform*> children_;
+  mutable Matrix4 local_{1.0f};  // translate × rotate × scale of the local pose
   mutable Matrix4 world_{1.0f};
   mutable Matrix4 worldInverse_{1.0f};
   mutable Quaternion worldRotation_{1, 0, 0, 0};
@@ -110,6 +142,9 @@ class Transform : public Component {
   // set on all its descendants too (refreshing a node refreshes its parents first); the inverse
   // flag is set wherever the matrix flag is. So a fully dirty node has fully dirty descendants.
   mutable uint8_t dirty_ = kAllDirty;
+  // local_ is stale: set by every change of the local pose (Changed), and only by that, as a
+  // parent's move leaves it standing. Parts that ride on a moving object only need the product.
+  mutable bool localStale_ = true;
   uint64_t version_ = 0;  // see WorldVersion
 };
 

@@ -372,6 +372,58 @@ TEST_F(ClipTest, ABoneThatGoesIsLeftAloneAndTheRestPlayOn) {
   EXPECT_EQ(body->ChildCount(), 0);
 }
 
+// Two skins that every state keys alike, as fighters have: the second copies the first's pose
+// where that is sound (the same keys and the same rest pose) and samples its own otherwise.
+TEST_F(AnimatorTest, BindingsKeyedAlikePoseAlikeAndEachKeepsItsOwnRestPose) {
+  AnimatorController c;
+  AnimationClip bob, grow;
+  for (const char* skin : {"Skin1", "Skin2", "Odd"}) {
+    bob.Position(skin, 0, {0, 0, 0}).Position(skin, 1, {0, 1, 0});
+    bob.RotationEuler(skin, 0, {0, 0, 0}).RotationEuler(skin, 1, {0, 90, 0});
+    grow.Scale(skin, 0, {1, 1, 1}).Scale(skin, 1, {2, 2, 2});
+  }
+  grow.Scale("Odd", 0.5f, {1.5f, 1.5f, 1.5f});  // one more key: not keyed alike
+  c.AddState("Bob", bob).AddState("Grow", grow);
+  c.AddTriggerTransition("Bob", "Grow", "Grow", 0.2f);
+  const auto graph = std::make_shared<AnimatorGraph>("Skins", c);
+  EXPECT_EQ(graph->KeyedLike(), (std::vector<int>{-1, 0, -1}));
+
+  struct Case {
+    const char* what;
+    Vector3 restScale2;  // a held channel takes each transform's own rest pose
+    bool destroyFirst;   // the second plays on alone
+  };
+  for (const Case& k : {Case{"alike", {1, 1, 1}, false}, Case{"own rest scale", {3, 3, 3}, false},
+                        Case{"first skin gone", {1, 1, 1}, true}}) {
+    SCOPED_TRACE(k.what);
+    GameObject* go = GameObject::Create("model");
+    Transform* skin1 = GameObject::Create("Skin1", go->transform())->transform();
+    Transform* skin2 = GameObject::Create("Skin2", go->transform())->transform();
+    Transform* odd = GameObject::Create("Odd", go->transform())->transform();
+    skin2->SetLocalScale(k.restScale2);
+    auto* a = go->AddComponent<Animator>();
+    a->SetController(graph);
+    if (k.destroyFirst) GameObject::Destroy(skin1->gameObject());
+    Frames(6);
+    a->SetTrigger("Grow");
+    Frames(6);  // in the cross-fade: both states sampled
+    EXPECT_TRUE(a->IsInTransition());
+    // Odd shares the position and rotation keys, so it shows what sampling gives.
+    EXPECT_EQ(skin2->LocalPosition(), odd->LocalPosition());
+    EXPECT_EQ(skin2->LocalRotation(), odd->LocalRotation());
+    const Vector3 rest = k.restScale2;
+    const float w = a->Pose().weight, grown = 1 + a->GetCurrentStateInfo().Phase();
+    EXPECT_NEAR(skin2->LocalScale().x, glm::mix(rest.x, grown, w), 1e-5f);
+    if (!k.destroyFirst) {
+      EXPECT_EQ(skin1->LocalPosition(), skin2->LocalPosition());
+      EXPECT_EQ(skin1->LocalRotation(), skin2->LocalRotation());
+      EXPECT_NEAR(skin1->LocalScale().x, glm::mix(1.0f, grown, w), 1e-5f);
+    }
+    GameObject::Destroy(go);
+    Frames(1);
+  }
+}
+
 // Components that answer animation events by name, as the jump and the spikes do.
 struct JumpEvents : Behaviour, AnimationEventReceiver {
   std::vector<std::string>* calls = nullptr;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -93,7 +94,7 @@ TEST(Transform, CachedWorldPoseAndVersionFollowEveryChangeAboveIt) {
   Seen seen[kNodes];
   for (int i = 0; i < kNodes; ++i) seen[i] = {nodes[i]->WorldVersion(), Uncached(nodes[i])};
   std::mt19937 rng(7);
-  std::uniform_int_distribution<int> pick(0, kNodes - 1), op(0, 6);
+  std::uniform_int_distribution<int> pick(0, kNodes - 1), op(0, 8), channels(0, 7);
   std::uniform_real_distribution<float> v(-3, 3);
   for (int step = 0; step < 1500; ++step) {
     Transform* t = nodes[pick(rng)];
@@ -108,6 +109,16 @@ TEST(Transform, CachedWorldPoseAndVersionFollowEveryChangeAboveIt) {
         t->SetParent(parent, v(rng) > 0);
         break;
       }
+      case 5: {  // an animator's write: some channels at once, a zero's sign flipped now and then
+        const Vector3 p = t->LocalPosition() * (v(rng) > 0 ? -1.0f : 1.0f);
+        t->SetLocalPose(static_cast<unsigned>(channels(rng)), p, glm::normalize(math::Euler({v(rng) * 60, 0, 0})),
+                        {1, 1 + std::abs(v(rng)), 1});
+        break;
+      }
+      case 6:  // the same pose again: no change to hear
+        t->SetLocalPose(Transform::kPosePosition | Transform::kPoseRotation | Transform::kPoseScale,
+                        t->LocalPosition(), t->LocalRotation(), t->LocalScale());
+        break;
       default: break;  // reads only
     }
     const int r = pick(rng);
@@ -134,6 +145,33 @@ TEST(Transform, CachedWorldPoseAndVersionFollowEveryChangeAboveIt) {
   for (int i = 0; i < kNodes; ++i) before[i] = nodes[i]->WorldVersion();
   for (Transform* t : nodes) (void)t->Position(), (void)t->Rotation(), (void)t->WorldToLocalMatrix();
   for (int i = 0; i < kNodes; ++i) EXPECT_EQ(nodes[i]->WorldVersion(), before[i]) << i;
+}
+
+TEST(Transform, SetLocalPoseWritesOnlyItsChannelsAndIsHeardOnlyWhenABitChanges) {
+  Runtime world;
+  Transform* root = Make("root");
+  Transform* bone = Make("bone", root);
+  bone->SetLocalPosition({0, 1, 0});
+  const Quaternion turn = glm::normalize(math::Euler({0, 30, 0}));
+  bone->SetLocalPose(Transform::kPoseRotation | Transform::kPoseScale, {9, 9, 9}, turn, {2, 2, 2});
+  EXPECT_EQ(bone->LocalPosition(), Vector3(0, 1, 0)) << "a channel not asked for is left alone";
+  EXPECT_EQ(bone->LocalRotation(), turn);
+  EXPECT_EQ(bone->LocalScale(), Vector3(2, 2, 2));
+  EXPECT_TRUE(Near(bone->LocalToWorldMatrix(), Uncached(bone)));
+
+  const uint64_t version = bone->WorldVersion();
+  const unsigned all = Transform::kPosePosition | Transform::kPoseRotation | Transform::kPoseScale;
+  bone->SetLocalPose(all, {0, 1, 0}, turn, {2, 2, 2});
+  EXPECT_EQ(bone->WorldVersion(), version) << "the same bits again change nothing";
+  bone->SetLocalPose(all, {-0.0f, 1, 0}, turn, {2, 2, 2});
+  EXPECT_NE(bone->WorldVersion(), version) << "-0 is not the 0 it replaces";
+  EXPECT_TRUE(std::signbit(bone->LocalPosition().x));
+
+  // The parent moves while the bone's own pose stands: its world matrix follows all the same.
+  root->SetLocalPosition({5, 0, 0});
+  EXPECT_TRUE(Near(bone->LocalToWorldMatrix(), Uncached(bone)));
+  bone->SetLocalPose(all, {0, 2, 0}, turn, {2, 2, 2});
+  EXPECT_TRUE(Near(bone->LocalToWorldMatrix(), Uncached(bone))) << "and its own change after that";
 }
 
 TEST(Transform, SetParentKeepsTheWorldPoseOrTheLocalPoseAsAsked) {
