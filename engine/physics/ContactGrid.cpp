@@ -82,15 +82,19 @@ float ContactGrid::MedianSize(const std::vector<Item>& items, const std::vector<
   return *mid;
 }
 
-void ContactGrid::FindPairs(const std::vector<Item>& items, const uint32_t* collidesWith, std::vector<Candidate>& out) {
+void ContactGrid::FindPairs(const std::vector<Item>& items, const uint32_t* collidesWith, std::vector<Candidate>& out,
+                            Kept kept) {
   out.clear();
+  if (!splitValid_) kept = Kept::Nothing;
+  splitValid_ = false;
   if (items.size() < 2) return;
   // Statics never pair among themselves; they stand in a grid of their own, entered again only
   // when one of them changes. Movers look themselves up in it, and only movers whose layers meet
   // go through a grid of movers (bullets, which ignore each other, never do).
-  SplitItems(items, collidesWith);
+  if (kept == Kept::Nothing) SplitItems(items, collidesWith);
+  splitValid_ = true;
   if (!statics_.empty() && !movers_.empty()) {
-    if (!staticsValid_ || !StaticsUnchanged(items)) BuildStaticGrid(items);
+    if (!staticsValid_ || (kept != Kept::LayoutAndStatics && !StaticsUnchanged(items))) BuildStaticGrid(items);
     MoversAgainstStatics(items, collidesWith, out);
   }
   if (meeting_.size() >= 2) MoversAmongThemselves(items, collidesWith, out);

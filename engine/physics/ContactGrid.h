@@ -24,13 +24,24 @@ class ContactGrid {
     uint8_t flags;
   };
   using Candidate = std::pair<uint32_t, uint32_t>;
+  /// What the caller knows it kept of the last call's items.
+  enum class Kept : uint8_t {
+    Nothing,
+    /// The same items in the same order, with the same bodies, layers and flags, and the same
+    /// `collidesWith`; only boxes may have moved.
+    Layout,
+    /// That, and no static item's box has moved either.
+    LayoutAndStatics,
+  };
 
   ContactGrid();
 
   /// Every pair of items whose boxes overlap, whose bodies differ, whose layers meet in
   /// `collidesWith` (one bit mask per layer), and which is a trigger pair or has a dynamic side.
-  /// Each pair once, in no particular order, into `out` (cleared first).
-  void FindPairs(const std::vector<Item>& items, const uint32_t* collidesWith, std::vector<Candidate>& out);
+  /// Each pair once, in no particular order, into `out` (cleared first). `kept` lets the call
+  /// skip sorting the items by kind and comparing the statics with those it last entered.
+  void FindPairs(const std::vector<Item>& items, const uint32_t* collidesWith, std::vector<Candidate>& out,
+                 Kept kept = Kept::Nothing);
 
  private:
   struct Cell {
@@ -69,6 +80,7 @@ class ContactGrid {
 
   // This call's items by kind (indices into the caller's list).
   std::vector<uint32_t> statics_, movers_, meeting_;  // meeting_: movers whose layer meets a mover's
+  bool splitValid_ = false;  // the lists above were made by the last call
 
   // Statics, kept entered in their cells while none of them changes (most of a level stands still).
   std::vector<Item> staticItems_;    // as last entered
