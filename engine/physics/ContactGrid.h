@@ -2,14 +2,16 @@
 // The broad phase of the contact step: uniform grids (spatial hashes) that list the pairs of boxes
 // that overlap and could produce a message. Static items (no body) never pair among themselves:
 // they are entered in a grid of their own, kept while none of them changes, that each mover looks
-// itself up in (a small mover in one cell). Movers whose layers meet go through a second grid,
-// rebuilt every call, or a double loop while they are few. Items far larger than a cell (track pieces, floors) are kept aside and
-// tested against everything.
+// itself up in (a small mover in one cell), or, while they are few, that each mover is tested
+// against one by one. Movers whose layers meet go through a second grid, rebuilt every call, or
+// a double loop while they are few. Items far larger than a cell (track pieces, floors) are kept
+// aside and tested against everything.
 
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "engine/physics/BoxColumns.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -93,9 +95,12 @@ class ContactGrid {
   uint32_t slotMask_ = 0;
   float staticInverse_ = 1;
   float reach_ = 0;  // statics' entries start this far below their box: the largest small mover
+  BoxColumns staticColumns_;  // few statics: these instead of the cells
+  bool staticsInColumns_ = false;
   bool staticsValid_ = false;
 
-  // Movers among themselves: a grid of their boxes, rebuilt every call.
+  // Movers among themselves: a grid of their boxes, rebuilt every call, or columns while few.
+  BoxColumns meetingColumns_;
   std::vector<float> sample_;
   std::vector<Cell> lo_, hi_;       // per item: its first and last cell
   std::vector<uint32_t> oversize_;  // items covering too many cells

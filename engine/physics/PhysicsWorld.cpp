@@ -301,8 +301,13 @@ bool PhysicsWorld::KeepGathered() {
     const Collider::ShapeCache& cached = c->CachedShape();
     if (cached.revision == p.shapeRevision) continue;
     if (!cached.finite) return false;  // gathered again, which leaves it out and says why
+    // A re-parenting moves the pose's version too, and may have put it under a parent marked for
+    // destruction (marked before the last step, so the object table has heard nothing since).
+    const Transform* parent = go->transform()->Parent();
+    for (const Transform* t = parent; t; t = t->Parent())
+      if (t->gameObject()->IsDestroying()) return false;
     p.shapeRevision = cached.revision;
-    p.rooted = go->transform()->Parent() == nullptr;  // a re-parenting moves the pose's version
+    p.rooted = parent == nullptr;
     item.box = cached.box;
     item.box.min -= Vector3(kContactOffset * 0.5f);
     item.box.max += Vector3(kContactOffset * 0.5f);
