@@ -17,7 +17,8 @@ namespace engine {
 
 class BoxColumns {
  public:
-  static constexpr size_t kCapacity = 48;
+  // Past eight groups a mover's one cell of the static grid is found for less.
+  static constexpr size_t kCapacity = 32;
 
   void Clear() { size_ = 0; }
   /// Appends an item (at most kCapacity); `layerBit` is 1 << its layer, `flagged` whether it is a

@@ -296,11 +296,17 @@ bool PhysicsWorld::KeepGathered() {
     Collider* c = p.collider;
     GameObject* go = p.object;
     if ((go->Layer() & 31) != item.layer || c->isTrigger != ((item.flags & ContactGrid::kTrigger) != 0)) return false;
-    if ((c->ownBody_ ? c->ownBody_ : ParentBody(c, go)) != p.body) return false;
     if (p.body && p.dynamic == p.body->isKinematic) return false;
     const Collider::ShapeCache& cached = c->CachedShape();
+    // A body of its own stays (none was mapped, none has gone); one found on a parent can change
+    // only with the transform's version, which recomputes the shape.
     if (cached.revision == p.shapeRevision) continue;
     if (!cached.finite) return false;  // gathered again, which leaves it out and says why
+    if (!c->ownBody_) {
+      Rigidbody* body = ParentBody(c, go);
+      if (body && body->IsDestroying()) body = nullptr;
+      if (body != p.body) return false;
+    }
     // A re-parenting moves the pose's version too, and may have put it under a parent marked for
     // destruction (marked before the last step, so the object table has heard nothing since).
     const Transform* parent = go->transform()->Parent();

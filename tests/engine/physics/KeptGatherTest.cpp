@@ -125,6 +125,13 @@ TEST(KeptGather, EveryChangeIsSeenAtTheNextStepAsAFreshGatherSeesIt) {
        }},
       {"the runner's body removed",
        [](Scene& s, int f) { if (f == 4) GameObject::Destroy(s.runner->gameObject()->GetComponent<Rigidbody>()); }},
+      {"the skin moved after a step with its body marked for destruction",
+       [](Scene& s, int f) {
+         if (f != 4) return;
+         GameObject::Destroy(s.runner->gameObject()->GetComponent<Rigidbody>());
+         Physics::Simulate(0.02f);
+         s.skin->transform()->SetLocalPosition({0, 0.5f, 0});
+       }},
       {"the runner made dynamic, then kinematic",
        [](Scene& s, int f) {
          if (f == 3 || f == 7) s.runner->gameObject()->GetComponent<Rigidbody>()->isKinematic = f == 7;
