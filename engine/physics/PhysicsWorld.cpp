@@ -17,6 +17,15 @@ namespace {
 // touch); the same for triggers and solid pairs.
 constexpr float kContactOffset = 0.01f;
 
+// A shape's box as the broad phase sees it: grown by half the offset on each side, so boxes of
+// shapes within the offset overlap.
+Bounds ContactBox(const Bounds& shapeBox) {
+  Bounds box = shapeBox;
+  box.min -= Vector3(kContactOffset * 0.5f);
+  box.max += Vector3(kContactOffset * 0.5f);
+  return box;
+}
+
 // Stable, so pairs with equal keys keep the order they were found in. A step's pairs are few
 // (dozens), and a radix sort's tables cost more to clear than such a list costs to sort by
 // insertion; larger lists take the radix sort: least significant digit first, 11 bits a pass,
@@ -314,9 +323,7 @@ bool PhysicsWorld::KeepGathered() {
       if (t->gameObject()->IsDestroying()) return false;
     p.shapeRevision = cached.revision;
     p.rooted = parent == nullptr;
-    item.box = cached.box;
-    item.box.min -= Vector3(kContactOffset * 0.5f);
-    item.box.max += Vector3(kContactOffset * 0.5f);
+    item.box = ContactBox(cached.box);
     staticsMoved = staticsMoved || !p.body;
   }
   gridKept_ = staticsMoved ? ContactGrid::Kept::Layout : ContactGrid::Kept::LayoutAndStatics;
@@ -432,11 +439,8 @@ bool PhysicsWorld::AddProxy(Collider* c, GameObject* go, Rigidbody* body, int la
   proxies_.push_back({c, go, body, handle, go->Handle(), body ? body->Handle() : ObjectHandle{}, c->serial_,
                       go->ComponentsVersion(), cached.revision, dynamic, go->transform()->Parent() == nullptr,
                       body && body != c->ownBody_});
-  Bounds box = cached.box;
-  box.min -= Vector3(kContactOffset * 0.5f);
-  box.max += Vector3(kContactOffset * 0.5f);
   const uint8_t flags = static_cast<uint8_t>((c->isTrigger ? ContactGrid::kTrigger : 0) | (dynamic ? ContactGrid::kDynamic : 0));
-  items_.push_back({box, body ? body->serial_ : 0u, static_cast<uint8_t>(layer), flags});
+  items_.push_back({ContactBox(cached.box), body ? body->serial_ : 0u, static_cast<uint8_t>(layer), flags});
   return true;
 }
 
