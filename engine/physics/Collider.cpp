@@ -50,6 +50,7 @@ const Collider::ShapeCache& Collider::CachedShape() {
   c.transformVersion = version;
   c.settings = settings;
   c.valid = true;
+  ++c.revision;
   return c;
 }
 

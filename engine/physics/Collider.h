@@ -176,6 +176,7 @@ class Collider : public Component {
   struct ShapeCache {
     bool valid = false;
     bool finite = false;  // the shape is finite; `box` is set only then
+    uint32_t revision = 0;  // moves with every recomputation (a kept proxy copies `box` again then)
     uint64_t transformVersion = 0;
     ShapeSettings settings;
     ColliderShape shape;

@@ -15,6 +15,11 @@ constexpr float kCellRange = 1 << 19;
 constexpr int64_t kMaxCellsPerItem = 512;
 // Movers whose layers meet, up to this many, are paired by a double loop instead of a grid.
 constexpr size_t kDoubleLoopMovers = 16;
+// Statics up to this many are tested against each mover one by one instead of through cells.
+constexpr size_t kColumnStatics = BoxColumns::kCapacity;
+static_assert(kDoubleLoopMovers <= BoxColumns::kCapacity);
+
+constexpr uint8_t kFlagged = ContactGrid::kTrigger | ContactGrid::kDynamic;
 
 uint32_t Hash(int32_t x, int32_t y, int32_t z) {
   return static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^ static_cast<uint32_t>(z) * 83492791u;
@@ -82,15 +87,19 @@ float ContactGrid::MedianSize(const std::vector<Item>& items, const std::vector<
   return *mid;
 }
 
-void ContactGrid::FindPairs(const std::vector<Item>& items, const uint32_t* collidesWith, std::vector<Candidate>& out) {
+void ContactGrid::FindPairs(const std::vector<Item>& items, const uint32_t* collidesWith, std::vector<Candidate>& out,
+                            Kept kept) {
   out.clear();
+  if (!splitValid_) kept = Kept::Nothing;
+  splitValid_ = false;
   if (items.size() < 2) return;
   // Statics never pair among themselves; they stand in a grid of their own, entered again only
   // when one of them changes. Movers look themselves up in it, and only movers whose layers meet
   // go through a grid of movers (bullets, which ignore each other, never do).
-  SplitItems(items, collidesWith);
+  if (kept == Kept::Nothing) SplitItems(items, collidesWith);
+  splitValid_ = true;
   if (!statics_.empty() && !movers_.empty()) {
-    if (!staticsValid_ || !StaticsUnchanged(items)) BuildStaticGrid(items);
+    if (!staticsValid_ || (kept != Kept::LayoutAndStatics && !StaticsUnchanged(items))) BuildStaticGrid(items);
     MoversAgainstStatics(items, collidesWith, out);
   }
   if (meeting_.size() >= 2) MoversAmongThemselves(items, collidesWith, out);
@@ -127,6 +136,12 @@ void ContactGrid::BuildStaticGrid(const std::vector<Item>& items) {
   staticItems_.resize(n);
   for (size_t k = 0; k < n; ++k) staticItems_[k] = items[statics_[k]];
   staticsValid_ = true;
+  staticsInColumns_ = n <= kColumnStatics;
+  if (staticsInColumns_) {
+    staticColumns_.Clear();
+    for (const Item& st : staticItems_) staticColumns_.Add(st.box, st.body, 1u << st.layer, st.flags & kFlagged);
+    return;
+  }
   // Cells of about the median static: a receiver covers a few, a small mover's cell holds few
   // entries, and a rebuild stays cheap. A mover no larger than `reach_` looks in the one cell of
   // its lowest corner, so each static is entered from that far below its box.
@@ -191,6 +206,14 @@ inline uint32_t ContactGrid::FindSlot(const Cell& c) const {
 
 void ContactGrid::MoversAgainstStatics(const std::vector<Item>& items, const uint32_t* collidesWith,
                                        std::vector<Candidate>& out) {
+  if (staticsInColumns_) {
+    for (const uint32_t mover : movers_) {
+      const Item& m = items[mover];
+      staticColumns_.ForEachMatch(m.box, m.body, collidesWith[m.layer], m.flags & kFlagged, 0,
+                                  [&](size_t k) { out.emplace_back(statics_[k], mover); });
+    }
+    return;
+  }
   auto test = [&](const Item& m, uint32_t mover, const StaticEntry& e) {
     if (!Overlap(m.box, e.box) || !((collidesWith[m.layer] >> e.layer) & 1u) ||
         !((m.flags | e.flags) & (kTrigger | kDynamic)))
@@ -245,12 +268,15 @@ void ContactGrid::MoversAmongThemselves(const std::vector<Item>& items, const ui
   // A handful of movers costs less as a double loop than as a grid, whose setup alone (a median,
   // the bucket tables) outweighs the pairs it spares. Both list the same pairs.
   if (meeting_.size() <= kDoubleLoopMovers) {
+    meetingColumns_.Clear();
+    for (const uint32_t i : meeting_) {
+      const Item& m = items[i];
+      meetingColumns_.Add(m.box, m.body, 1u << m.layer, m.flags & kFlagged);
+    }
     for (size_t k = 0; k < meeting_.size(); ++k) {
       const Item& a = items[meeting_[k]];
-      for (size_t l = k + 1; l < meeting_.size(); ++l) {
-        const Item& b = items[meeting_[l]];
-        if (Overlap(a.box, b.box) && Wanted(a, b, collidesWith)) out.emplace_back(meeting_[k], meeting_[l]);
-      }
+      meetingColumns_.ForEachMatch(a.box, a.body, collidesWith[a.layer], a.flags & kFlagged, k + 1,
+                                   [&](size_t l) { out.emplace_back(meeting_[k], meeting_[l]); });
     }
     return;
   }

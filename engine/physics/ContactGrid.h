@@ -2,14 +2,16 @@
 // The broad phase of the contact step: uniform grids (spatial hashes) that list the pairs of boxes
 // that overlap and could produce a message. Static items (no body) never pair among themselves:
 // they are entered in a grid of their own, kept while none of them changes, that each mover looks
-// itself up in (a small mover in one cell). Movers whose layers meet go through a second grid,
-// rebuilt every call, or a double loop while they are few. Items far larger than a cell (track pieces, floors) are kept aside and
-// tested against everything.
+// itself up in (a small mover in one cell), or, while they are few, that each mover is tested
+// against one by one. Movers whose layers meet go through a second grid, rebuilt every call, or
+// a double loop while they are few. Items far larger than a cell (track pieces, floors) are kept
+// aside and tested against everything.
 
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "engine/physics/BoxColumns.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -24,13 +26,24 @@ class ContactGrid {
     uint8_t flags;
   };
   using Candidate = std::pair<uint32_t, uint32_t>;
+  /// What the caller knows it kept of the last call's items.
+  enum class Kept : uint8_t {
+    Nothing,
+    /// The same items in the same order, with the same bodies, layers and flags, and the same
+    /// `collidesWith`; only boxes may have moved.
+    Layout,
+    /// That, and no static item's box has moved either.
+    LayoutAndStatics,
+  };
 
   ContactGrid();
 
   /// Every pair of items whose boxes overlap, whose bodies differ, whose layers meet in
   /// `collidesWith` (one bit mask per layer), and which is a trigger pair or has a dynamic side.
-  /// Each pair once, in no particular order, into `out` (cleared first).
-  void FindPairs(const std::vector<Item>& items, const uint32_t* collidesWith, std::vector<Candidate>& out);
+  /// Each pair once, in no particular order, into `out` (cleared first). `kept` lets the call
+  /// skip sorting the items by kind and comparing the statics with those it last entered.
+  void FindPairs(const std::vector<Item>& items, const uint32_t* collidesWith, std::vector<Candidate>& out,
+                 Kept kept = Kept::Nothing);
 
  private:
   struct Cell {
@@ -69,6 +82,7 @@ class ContactGrid {
 
   // This call's items by kind (indices into the caller's list).
   std::vector<uint32_t> statics_, movers_, meeting_;  // meeting_: movers whose layer meets a mover's
+  bool splitValid_ = false;  // the lists above were made by the last call
 
   // Statics, kept entered in their cells while none of them changes (most of a level stands still).
   std::vector<Item> staticItems_;    // as last entered
@@ -81,9 +95,12 @@ class ContactGrid {
   uint32_t slotMask_ = 0;
   float staticInverse_ = 1;
   float reach_ = 0;  // statics' entries start this far below their box: the largest small mover
+  BoxColumns staticColumns_;  // few statics: these instead of the cells
+  bool staticsInColumns_ = false;
   bool staticsValid_ = false;
 
-  // Movers among themselves: a grid of their boxes, rebuilt every call.
+  // Movers among themselves: a grid of their boxes, rebuilt every call, or columns while few.
+  BoxColumns meetingColumns_;
   std::vector<float> sample_;
   std::vector<Cell> lo_, hi_;       // per item: its first and last cell
   std::vector<uint32_t> oversize_;  // items covering too many cells

@@ -17,6 +17,15 @@ namespace {
 // touch); the same for triggers and solid pairs.
 constexpr float kContactOffset = 0.01f;
 
+// A shape's box as the broad phase sees it: grown by half the offset on each side, so boxes of
+// shapes within the offset overlap.
+Bounds ContactBox(const Bounds& shapeBox) {
+  Bounds box = shapeBox;
+  box.min -= Vector3(kContactOffset * 0.5f);
+  box.max += Vector3(kContactOffset * 0.5f);
+  return box;
+}
+
 // Stable, so pairs with equal keys keep the order they were found in. A step's pairs are few
 // (dozens), and a radix sort's tables cost more to clear than such a list costs to sort by
 // insertion; larger lists take the radix sort: least significant digit first, 11 bits a pass,
@@ -104,10 +113,13 @@ void PhysicsWorld::ResetRun() {
   pairs_.clear();
   for (const Proxy& p : proxies_) proxyOfSlot_[p.handle.index] = 0;
   proxies_.clear();
+  keepable_ = false;
+  ++layersVersion_;
   for (auto& list : events_) list.clear();
 }
 
 void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
+  ++layersVersion_;
   const uint32_t ba = 1u << b, bb = 1u << a;
   if (collide) {
     collidesWith_[a] |= ba;
@@ -259,12 +271,74 @@ Rigidbody* PhysicsWorld::FindBody(const GameObject* go) const {
 }
 
 void PhysicsWorld::Gather() {
+  if (KeepGathered()) {
+    gatheredAt_ = ObjectTable::Changes();
+    return;
+  }
+  gridKept_ = ContactGrid::Kept::Nothing;
+  GatherAll();
+  gatheredBodies_ = bodyAdded_;
+  gatheredLayers_ = layersVersion_;
+  gatheredAt_ = ObjectTable::Changes();
+}
+
+bool PhysicsWorld::KeepGathered() {
+  // Without a change the object table hears of, the same colliders are enabled, active and alive
+  // as at the last step, in the same registry order; without a body mapped since, each has the
+  // same body of its own. What is left to look at is what a plain field write or a re-parenting
+  // changes: layers, trigger flags, kinematic flags, poses, settings and bodies found on parents.
+  if (!keepable_ || ObjectTable::Changes() != gatheredAt_ || bodyAdded_ != gatheredBodies_ ||
+      layersVersion_ != gatheredLayers_)
+    return false;
+  for (const LeftOut& s : leftOut_)
+    if ((s.object->Layer() & 31) != s.layer || ParentBody(s.collider, s.object)) return false;
+  bool staticsMoved = false;
+  const size_t n = proxies_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 4 < n) {
+      __builtin_prefetch(proxies_[i + 4].collider);
+      __builtin_prefetch(reinterpret_cast<const char*>(proxies_[i + 4].collider) + 128);
+      __builtin_prefetch(proxies_[i + 4].object);
+    }
+    Proxy& p = proxies_[i];
+    ContactGrid::Item& item = items_[i];
+    Collider* c = p.collider;
+    GameObject* go = p.object;
+    if ((go->Layer() & 31) != item.layer || c->isTrigger != ((item.flags & ContactGrid::kTrigger) != 0)) return false;
+    if (p.body && p.dynamic == p.body->isKinematic) return false;
+    const Collider::ShapeCache& cached = c->CachedShape();
+    // A body of its own stays (none was mapped, none has gone); one found on a parent can change
+    // only with the transform's version, which recomputes the shape.
+    if (cached.revision == p.shapeRevision) continue;
+    if (!cached.finite) return false;  // gathered again, which leaves it out and says why
+    if (!c->ownBody_) {
+      Rigidbody* body = ParentBody(c, go);
+      if (body && body->IsDestroying()) body = nullptr;
+      if (body != p.body) return false;
+    }
+    // A re-parenting moves the pose's version too, and may have put it under a parent marked for
+    // destruction (marked before the last step, so the object table has heard nothing since).
+    const Transform* parent = go->transform()->Parent();
+    for (const Transform* t = parent; t; t = t->Parent())
+      if (t->gameObject()->IsDestroying()) return false;
+    p.shapeRevision = cached.revision;
+    p.rooted = parent == nullptr;
+    item.box = ContactBox(cached.box);
+    staticsMoved = staticsMoved || !p.body;
+  }
+  gridKept_ = staticsMoved ? ContactGrid::Kept::Layout : ContactGrid::Kept::LayoutAndStatics;
+  return true;
+}
+
+void PhysicsWorld::GatherAll() {
   for (const Proxy& p : proxies_) proxyOfSlot_[p.handle.index] = 0;
   proxies_.clear();
   shapes_.clear();
   items_.clear();
   deferred_.clear();
+  leftOut_.clear();
   bodyLayers_ = 0;
+  keepable_ = true;
   const size_t count = colliders_.size();
   for (size_t k = 0; k < count; ++k) {
     // The loop waits on memory: fetch ahead the colliders (their shape fields lie past the first
@@ -311,7 +385,7 @@ void PhysicsWorld::Gather() {
       continue;
     }
     bodyLayers_ |= 1u << layer;
-    AddProxy(c, go, body, layer);
+    if (!AddProxy(c, go, body, layer)) keepable_ = false;
   }
   // Statics on layers that meet no body's layer cannot take part in any pair this step (statics
   // never pair among themselves): they cost no shape, no proxy and no place in the grid. A crowd
@@ -319,10 +393,15 @@ void PhysicsWorld::Gather() {
   for (const Deferred& d : deferred_) {
     const int layer = d.object->Layer() & 31;
     // One that was in a pair at the last step is kept, so the pair ends with its exit.
-    if ((collidesWith_[layer] & bodyLayers_) || d.collider->pairedAt_ + 1 == step_)
+    if (collidesWith_[layer] & bodyLayers_) {
+      if (!AddProxy(d.collider, d.object, nullptr, layer)) keepable_ = false;
+    } else if (d.collider->pairedAt_ + 1 == step_) {
       AddProxy(d.collider, d.object, nullptr, layer);
+      keepable_ = false;
+    } else {
+      leftOut_.push_back({d.collider, d.object, layer});
+    }
   }
-  gatheredAt_ = ObjectTable::Changes();
 }
 
 Rigidbody* PhysicsWorld::ParentBody(Collider* c, const GameObject* go) {
@@ -341,7 +420,7 @@ Rigidbody* PhysicsWorld::ParentBody(Collider* c, const GameObject* go) {
   return body;
 }
 
-void PhysicsWorld::AddProxy(Collider* c, GameObject* go, Rigidbody* body, int layer) {
+bool PhysicsWorld::AddProxy(Collider* c, GameObject* go, Rigidbody* body, int layer) {
   const Collider::ShapeCache& cached = c->CachedShape();
   if (!cached.finite) {
     if (!c->poseReported_)
@@ -349,7 +428,7 @@ void PhysicsWorld::AddProxy(Collider* c, GameObject* go, Rigidbody* body, int la
                    "' has a non-finite position, rotation or scale; it takes no part in contacts until its pose is "
                    "finite again.");
     c->poseReported_ = true;
-    return;
+    return false;
   }
   c->poseReported_ = false;
   shapes_.push_back(&cached.shape);
@@ -358,19 +437,23 @@ void PhysicsWorld::AddProxy(Collider* c, GameObject* go, Rigidbody* body, int la
   proxyOfSlot_[handle.index] = static_cast<uint32_t>(proxies_.size()) + 1;
   const bool dynamic = body && !body->isKinematic;
   proxies_.push_back({c, go, body, handle, go->Handle(), body ? body->Handle() : ObjectHandle{}, c->serial_,
-                      go->ComponentsVersion(), dynamic, go->transform()->Parent() == nullptr,
+                      go->ComponentsVersion(), cached.revision, dynamic, go->transform()->Parent() == nullptr,
                       body && body != c->ownBody_});
-  Bounds box = cached.box;
-  box.min -= Vector3(kContactOffset * 0.5f);
-  box.max += Vector3(kContactOffset * 0.5f);
   const uint8_t flags = static_cast<uint8_t>((c->isTrigger ? ContactGrid::kTrigger : 0) | (dynamic ? ContactGrid::kDynamic : 0));
-  items_.push_back({box, body ? body->serial_ : 0u, static_cast<uint8_t>(layer), flags});
+  items_.push_back({ContactBox(cached.box), body ? body->serial_ : 0u, static_cast<uint8_t>(layer), flags});
+  return true;
+}
+
+void PhysicsWorld::LastGathered(std::vector<Gathered>& out) const {
+  out.clear();
+  for (size_t i = 0; i < items_.size(); ++i)
+    out.push_back({proxies_[i].serial, items_[i].body, items_[i].layer, items_[i].flags, items_[i].box});
 }
 
 void PhysicsWorld::FindPairs() {
   pairs_.clear();
   solids_.clear();
-  grid_.FindPairs(items_, collidesWith_, candidates_);
+  grid_.FindPairs(items_, collidesWith_, candidates_, gridKept_);
   for (const auto& [i, j] : candidates_) {
     const bool iFirst = proxies_[i].serial < proxies_[j].serial;  // proxies are in registry order, not serial order
     const uint32_t a = iFirst ? i : j, b = iFirst ? j : i;

@@ -11,7 +11,11 @@
 //     body's collider is on this step cannot pair and is left out, unless it was in a pair at the
 //     last step (its exit is still due). A collider's world shape and the body above it are
 //     kept from step to step while its transform's WorldVersion, its shape settings and the
-//     mapped bodies stay as they were;
+//     mapped bodies stay as they were. The gathered list itself is kept from the last step while
+//     the object table has heard of no change, no body has been mapped and the layer matrix
+//     stands: then only each collider's pose, settings, layer, trigger flag, body and kinematic
+//     flag are looked at (any of the last four changed, or a pose turned non-finite, and the list
+//     is gathered again from the start);
 //  3. find pairs closer than the contact offset with a uniform grid rebuilt every step;
 //  4. compare with the previous step's pairs and dispatch: trigger enters, trigger stays,
 //     collision enters, then trigger exits; each group in order of the creation serials of the
@@ -86,6 +90,15 @@ class PhysicsWorld {
                   std::vector<RaycastHit>& out) const;
 
 
+  /// What the last step gathered of one collider: its serial, its body's serial (0: static),
+  /// layer, ContactGrid flags and box. In gathering order (tools and tests).
+  struct Gathered {
+    uint32_t serial, body;
+    uint8_t layer, flags;
+    Bounds box;
+  };
+  void LastGathered(std::vector<Gathered>& out) const;
+
   const std::vector<Collider*>& Colliders() const { return colliders_; }
   const std::vector<Rigidbody*>& Bodies() const { return bodies_; }
 
@@ -100,10 +113,15 @@ class PhysicsWorld {
  private:
   void Integrate(float step);
   void Gather();
+  /// Brings the last step's list up to date without gathering again; false when it cannot be
+  /// (something the list was gathered under has changed), leaving it to be gathered again.
+  bool KeepGathered();
+  void GatherAll();
   /// The nearest body on a parent of the collider's object (its own is not looked at), or nullptr.
   Rigidbody* ParentBody(Collider* c, const GameObject* go);
-  /// Enters a gathered collider (its world shape, proxy and grid item) for this step.
-  void AddProxy(Collider* c, GameObject* go, Rigidbody* body, int layer);
+  /// Enters a gathered collider (its world shape, proxy and grid item) for this step; false for a
+  /// non-finite pose, which leaves it out.
+  bool AddProxy(Collider* c, GameObject* go, Rigidbody* body, int layer);
   void FindPairs();
   void SortPairs();
   void Compare();
@@ -121,6 +139,7 @@ class PhysicsWorld {
     ObjectHandle handle, objectHandle, bodyHandle;
     uint32_t serial;
     uint32_t componentsVersion;  // of its object when gathered
+    uint32_t shapeRevision;      // of its collider's shape cache when its box was copied
     bool dynamic;
     bool rooted;        // its object had no parent when gathered
     bool bodyOnParent;  // its body sits on a parent object, which hears its messages too
@@ -173,6 +192,20 @@ class PhysicsWorld {
   };
   std::vector<Deferred> deferred_;  // statics seen this step, entered once the bodies' layers are known
   uint32_t bodyLayers_ = 0;         // layers of this step's colliders that belong to a body
+  // What the gathered list was made under, for KeepGathered. It can be kept only while it holds no
+  // static kept for its exit alone and no collider was left out for a non-finite pose (both are
+  // decided again at every step).
+  bool keepable_ = false;
+  uint64_t gatheredBodies_ = 0;  // bodyAdded_ then
+  uint64_t layersVersion_ = 0;   // moves with every change of the layer matrix
+  uint64_t gatheredLayers_ = 0;  // layersVersion_ then
+  struct LeftOut {  // a static left out for its layer: it comes in with a new layer or a body above
+    Collider* collider;
+    GameObject* object;
+    int layer;
+  };
+  std::vector<LeftOut> leftOut_;
+  ContactGrid::Kept gridKept_ = ContactGrid::Kept::Nothing;  // what this step's items keep of the last's
   ContactGrid grid_;
   std::vector<ContactGrid::Candidate> candidates_;
   std::vector<Pair> pairs_, pairsTmp_, previous_;

@@ -90,46 +90,55 @@ TEST(ContactGrid, ListsEachWantedPairOnceLikeADoubleLoop) {
   }
 }
 
-// The statics' grid is kept between calls while no static changes: every call must still agree
-// with a double loop when statics move, come, go or are listed in another order, and when movers
-// of every size (one cell, a few, more than a grid holds) pass among them.
+// The statics' grid (or, for a few statics, their columns) is kept between calls while no static
+// changes: every call must still agree with a double loop when statics move, come, go or are
+// listed in another order, and when movers of every size (one cell, a few, more than a grid
+// holds) pass among them; also when the caller says what it kept of the last call's items.
 TEST(ContactGrid, KeepsAgreeingAcrossCallsAsStaticsMoveAndMoversOfAnySizePass) {
-  uint32_t matrix[32];
-  std::fill(std::begin(matrix), std::end(matrix), 0xFFFFFFFFu);
-  matrix[8] &= ~(1u << 8);
-  uint64_t seed = 7;
-  auto uniform = [&seed](float lo, float hi) {
-    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-    return lo + (hi - lo) * static_cast<float>(seed >> 40) / static_cast<float>(1 << 24);
-  };
-  auto box = [&](float size, uint32_t body, uint8_t layer, uint8_t flags) {
-    const Vector3 at{uniform(-6, 6), uniform(-2, 2), uniform(-6, 6)};
-    return Box(at, at + Vector3(size, size * uniform(0.5f, 2), size), body, layer, flags);
-  };
-  std::vector<Item> statics, movers;
-  for (uint32_t i = 0; i < 60; ++i) statics.push_back(box(uniform(0.5f, 2), 0, static_cast<uint8_t>(i % 3), i % 4 ? 0 : 1));
-  statics.push_back(Box({-100, -3, -100}, {100, -1.9f, 100}, 0, 0, 0));  // a floor
-  ContactGrid grid;
-  std::vector<ContactGrid::Candidate> found;
-  for (int call = 0; call < 12; ++call) {
-    SCOPED_TRACE(call);
-    movers.clear();
-    for (uint32_t i = 0; i < 80; ++i)
-      movers.push_back(box(i % 10 ? uniform(0.05f, 0.3f) : uniform(1, 4), i + 1, i % 2 ? 8 : 1,
-                           static_cast<uint8_t>(i % 3)));
-    movers.push_back(Box({-1e6f, -1e6f, -1e6f}, {1e6f, 1e6f, 1e6f}, 999, 0, ContactGrid::kTrigger));
-    if (call % 3 == 1) statics[static_cast<size_t>(call)].box.min.x += 0.5f;  // one moves
-    if (call % 3 == 2) std::rotate(statics.begin(), statics.begin() + 5, statics.end());  // listed anew
-    if (call == 9) statics.pop_back();  // the floor goes
-    std::vector<Item> items = movers;
-    items.insert(items.begin() + 40, statics.begin(), statics.end());
-    grid.FindPairs(items, matrix, found);
-    std::set<std::pair<uint32_t, uint32_t>> listed;
-    for (auto [a, b] : found) {
-      if (a > b) std::swap(a, b);
-      EXPECT_TRUE(listed.insert({a, b}).second) << "listed twice: " << a << ", " << b;
+  for (const uint32_t staticCount : {60u, 20u}) {
+    SCOPED_TRACE(::testing::Message() << staticCount << " statics");
+    uint32_t matrix[32];
+    std::fill(std::begin(matrix), std::end(matrix), 0xFFFFFFFFu);
+    matrix[8] &= ~(1u << 8);
+    uint64_t seed = 7;
+    auto uniform = [&seed](float lo, float hi) {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      return lo + (hi - lo) * static_cast<float>(seed >> 40) / static_cast<float>(1 << 24);
+    };
+    auto box = [&](float size, uint32_t body, uint8_t layer, uint8_t flags) {
+      const Vector3 at{uniform(-6, 6), uniform(-2, 2), uniform(-6, 6)};
+      return Box(at, at + Vector3(size, size * uniform(0.5f, 2), size), body, layer, flags);
+    };
+    std::vector<Item> statics, movers;
+    for (uint32_t i = 0; i < staticCount; ++i) statics.push_back(box(uniform(0.5f, 2), 0, static_cast<uint8_t>(i % 3), i % 4 ? 0 : 1));
+    statics.push_back(Box({-100, -3, -100}, {100, -1.9f, 100}, 0, 0, 0));  // a floor
+    ContactGrid grid;
+    std::vector<ContactGrid::Candidate> found;
+    for (int call = 0; call < 12; ++call) {
+      SCOPED_TRACE(call);
+      movers.clear();
+      for (uint32_t i = 0; i < 80; ++i)
+        movers.push_back(box(i % 10 ? uniform(0.05f, 0.3f) : uniform(1, 4), i + 1, i % 2 ? 8 : 1,
+                             static_cast<uint8_t>(i % 3)));
+      movers.push_back(Box({-1e6f, -1e6f, -1e6f}, {1e6f, 1e6f, 1e6f}, 999, 0, ContactGrid::kTrigger));
+      if (call % 3 == 1) statics[static_cast<size_t>(call)].box.min.x += 0.5f;  // one moves
+      if (call % 3 == 2) std::rotate(statics.begin(), statics.begin() + 5, statics.end());  // listed anew
+      if (call == 9) statics.pop_back();  // the floor goes
+      std::vector<Item> items = movers;
+      items.insert(items.begin() + 40, statics.begin(), statics.end());
+      // Movers keep their bodies, layers and flags from call to call; statics only keep theirs
+      // when none moved, came, went or was listed anew.
+      const ContactGrid::Kept kept = call == 0 || call % 3 == 2 || call == 9 ? ContactGrid::Kept::Nothing
+                                     : call % 3 == 1                         ? ContactGrid::Kept::Layout
+                                                                             : ContactGrid::Kept::LayoutAndStatics;
+      grid.FindPairs(items, matrix, found, kept);
+      std::set<std::pair<uint32_t, uint32_t>> listed;
+      for (auto [a, b] : found) {
+        if (a > b) std::swap(a, b);
+        EXPECT_TRUE(listed.insert({a, b}).second) << "listed twice: " << a << ", " << b;
+      }
+      EXPECT_EQ(listed, Brute(items, matrix));
     }
-    EXPECT_EQ(listed, Brute(items, matrix));
   }
 }
 
