@@ -101,6 +101,7 @@ class Behaviour : public Component {
   static constexpr uint8_t kLacksUpdate = 1u << 1;
   static constexpr uint8_t kLacksLateUpdate = 1u << 2;
   uint8_t lacksHooks_ = 0;
+  uint8_t countedIn_ = 0;  // the hook lists whose room counts this behaviour (one bit per hook)
 };
 
 /// The component as a behaviour, or nullptr: what dynamic_cast<Behaviour*> answers, for the

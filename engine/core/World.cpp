@@ -95,10 +95,13 @@ void World::RegisterBehaviour(Behaviour* b) {
   b->inUpdateList_ = true;
   b->order_ = nextBehaviourOrder_++;
   behaviours_.push_back(b);
-  // A hook list never holds more than every registered behaviour: room for all of them now
-  // means switching behaviours on and off later never allocates.
-  for (auto& list : hookLists_)
-    if (list.capacity() < behaviours_.capacity()) list.reserve(behaviours_.capacity());
+  // Room in each list for every behaviour that may join it: switching behaviours on and off
+  // later never allocates.
+  for (int which = 0; which < kHookLists; ++which) {
+    std::vector<Behaviour*>& list = hookLists_[which];
+    b->countedIn_ |= static_cast<uint8_t>(1u << which);
+    if (++listMembers_[which] > list.capacity()) list.reserve(list.capacity() ? 2 * list.capacity() : 1);
+  }
   pendingStart_.push_back(b);
   SyncListed(b);
 }
@@ -139,6 +142,15 @@ void World::UnlistFrom(HookList which, Behaviour* b) {
   if (at == list.end() || *at != b) return;
   list.erase(at);
   ++listChanges_[which];
+}
+
+void World::LeaveList(HookList which, Behaviour* b) {
+  UnlistFrom(which, b);
+  const auto bit = static_cast<uint8_t>(1u << which);
+  if (b->countedIn_ & bit) {
+    b->countedIn_ = static_cast<uint8_t>(b->countedIn_ & ~bit);
+    --listMembers_[which];
+  }
 }
 
 void World::ComponentActivated(Component* c) {
@@ -189,7 +201,7 @@ void World::RunStarts() {
 void World::ForgetBehaviour(Behaviour* b) {
   behaviourForgotten_ = true;
   std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-  for (int which = 0; which < kHookLists; ++which) UnlistFrom(static_cast<HookList>(which), b);
+  for (int which = 0; which < kHookLists; ++which) LeaveList(static_cast<HookList>(which), b);
   b->listed_ = false;
   std::replace(starting_.begin(), starting_.end(), b, static_cast<Behaviour*>(nullptr));
   std::erase(pendingStart_, b);
@@ -224,7 +236,7 @@ void World::RunUpdates(HookList which) {
     }
     // Only the base ran: this behaviour has no such hook, and leaves the list for good.
     if (b->lacksHooks_ & lacks) {
-      UnlistFrom(which, b);
+      LeaveList(which, b);
       continue;
     }
     ++i;

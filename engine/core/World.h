@@ -149,12 +149,17 @@ class World {
   // again by registration order, so it calls exactly what a walk over every registered
   // behaviour would call.
   uint64_t listChanges_[kHookLists] = {};
+  // Per hook, the registered behaviours that may still join its list (not found lacking the hook,
+  // not destroyed): the list's storage grows with this count, never while behaviours switch.
+  size_t listMembers_[kHookLists] = {};
   uint64_t nextBehaviourOrder_ = 0;
   /// Puts a registered behaviour into, or takes it out of, the hook lists, as its enabled flag and
   /// its object's activity now say. Called after every change of either.
   void SyncListed(Behaviour* b);
   void ListIn(HookList which, Behaviour* b);
   void UnlistFrom(HookList which, Behaviour* b);
+  /// Takes a behaviour out of a hook list for good (it lacks the hook, or it is being destroyed).
+  void LeaveList(HookList which, Behaviour* b);
   bool behaviourForgotten_ = false;  // behaviours_ holds null entries to drop at the end of the frame
   uint64_t startsWaitingAt_ = 0;  // ObjectTable::Changes() when RunStarts left only waiting ones
   std::vector<Behaviour*> pendingStart_;
