@@ -11,7 +11,7 @@ namespace content {
 void BoardFingerGate::Update() {
   Kelvana::Gameplay* g = Kelvana::Gameplay::Instance();
   if (!g || !g->touchField || !g->playerController) return;
-  engine::Image* panel = g->touchField->gameObject()->GetComponent<engine::Image>();
+  engine::Image* panel = g->touchField->gameObject()->GetComponentCached<engine::Image>();
   if (!panel) return;
   using State = PlayerController::PlayerState;
   const State s = g->playerController->CurrentState();

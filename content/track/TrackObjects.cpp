@@ -1,6 +1,9 @@
 #include "content/track/TrackObjects.h"
 
 #include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
 #include <mutex>
 #include <vector>
 
@@ -76,6 +79,43 @@ void RegisterMoney() {
       TemplateSchema{});
 }
 
+// Levels place many pieces of few sizes, and a mesh never changes once made: one mesh per kind
+// and size serves every run, made on first use under a lock.
+MeshPtr SizedMesh(const char* kind, float width, float height, MeshPtr (*make)(float width, float height)) {
+  static std::mutex guard;
+  static std::map<std::tuple<std::string, float, float>, MeshPtr> made;
+  const std::lock_guard<std::mutex> lock(guard);
+  MeshPtr& mesh = made[{kind, width, height}];
+  if (!mesh) mesh = make(width, height);
+  return mesh;
+}
+
+// Bricks in alternating rows: a bright striped barrier, readable from far away.
+MeshPtr WallMesh(float width, float height) {
+  const Color red{1.0f, 0.38f, 0.42f, 1}, white{1, 1, 1, 1};
+  const int rows = std::max(1, static_cast<int>(std::round(height / 0.4f)));
+  const int columns = std::max(1, static_cast<int>(std::round(width / 0.5f)));
+  std::vector<Mesh::Part> bricks;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      const float x = (static_cast<float>(c) + 0.5f) * width / columns - 0.5f * width;
+      bricks.push_back({Mesh::Box({width / columns - 0.04f, height / rows - 0.04f, 0.5f}),
+                        Mesh::Place({x, (static_cast<float>(r) + 0.5f) * height / rows, 0}), (r + c) % 2 ? white : red});
+    }
+  return Mesh::Combine(bricks);
+}
+
+// A chequered strip across the deck.
+MeshPtr LineMesh(float width, float /*height*/) {
+  std::vector<Mesh::Part> squares;
+  const int n = static_cast<int>(width / 0.5f);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < 2; ++j)
+      squares.push_back({Mesh::Box({0.5f, 0.04f, 0.5f}), Mesh::Place({-0.5f * width + 0.25f + 0.5f * i, 0.02f, -0.25f + 0.5f * j}),
+                         (i + j) % 2 ? Color{0.1f, 0.1f, 0.15f, 1} : Color{1, 1, 1, 1}});
+  return Mesh::Combine(squares);
+}
+
 void RegisterWall() {
   Templates::Register(
       "Wall",
@@ -83,18 +123,7 @@ void RegisterWall() {
         const float width = NumberField(p, "width", 2.0f);
         const float height = NumberField(p, "height", 1.6f);
         GameObject* go = Piece("Wall", "Base", parent);
-        const Color red{1.0f, 0.38f, 0.42f, 1}, white{1, 1, 1, 1};
-        // Bricks in alternating rows: a bright striped barrier, readable from far away.
-        const int rows = std::max(1, static_cast<int>(std::round(height / 0.4f)));
-        const int columns = std::max(1, static_cast<int>(std::round(width / 0.5f)));
-        std::vector<Mesh::Part> bricks;
-        for (int r = 0; r < rows; ++r)
-          for (int c = 0; c < columns; ++c) {
-            const float x = (static_cast<float>(c) + 0.5f) * width / columns - 0.5f * width;
-            bricks.push_back({Mesh::Box({width / columns - 0.04f, height / rows - 0.04f, 0.5f}),
-                              Mesh::Place({x, (static_cast<float>(r) + 0.5f) * height / rows, 0}), (r + c) % 2 ? white : red});
-          }
-        Solid("baseGO", Mesh::Combine(bricks), Toon({1, 1, 1, 1}), {0, 0, 0}, go->transform());
+        Solid("baseGO", SizedMesh("Wall", width, height, WallMesh), Toon({1, 1, 1, 1}), {0, 0, 0}, go->transform());
         Volume(go, {0, 0.5f * height, 0}, {width, height, 0.5f});
         // Shots stop at a wall, as at any other piece in their way.
         go->AddComponent<ObtacleRotate>();
@@ -151,16 +180,12 @@ void RegisterLine(const char* name, const char* tag, const Color& banner) {
         // reach the goal and the run would go on past it for ever.
         const float width = NumberField(p, "width", 12.0f);
         GameObject* go = Piece(name, tag, parent);
-        std::vector<Mesh::Part> squares;
-        const int n = static_cast<int>(width / 0.5f);
-        for (int i = 0; i < n; ++i)
-          for (int j = 0; j < 2; ++j)
-            squares.push_back({Mesh::Box({0.5f, 0.04f, 0.5f}), Mesh::Place({-0.5f * width + 0.25f + 0.5f * i, 0.02f, -0.25f + 0.5f * j}),
-                               (i + j) % 2 ? Color{0.1f, 0.1f, 0.15f, 1} : Color{1, 1, 1, 1}});
-        Solid("Line", Mesh::Combine(squares), Material::Create({1, 1, 1, 1}, Material::Shader::Unlit), {0, 0, 0}, go->transform());
-        for (float x : {-0.5f * width - 0.2f, 0.5f * width + 0.2f})
-          Solid("Post", Mesh::Cylinder(0.15f, 3.6f, 10), Toon({1, 1, 1, 1}), {x, 1.8f, 0}, go->transform());
-        Solid("Banner", Mesh::Box({width + 0.7f, 0.7f, 0.15f}), Toon(banner), {0, 3.4f, 0}, go->transform());
+        Solid("Line", SizedMesh("Line", width, 0, LineMesh), Material::Create({1, 1, 1, 1}, Material::Shader::Unlit), {0, 0, 0},
+              go->transform());
+        static const MeshPtr post = Mesh::Cylinder(0.15f, 3.6f, 10);
+        for (float x : {-0.5f * width - 0.2f, 0.5f * width + 0.2f}) Solid("Post", post, Toon({1, 1, 1, 1}), {x, 1.8f, 0}, go->transform());
+        const MeshPtr arch = SizedMesh("Banner", width, 0, [](float w, float) -> MeshPtr { return Mesh::Box({w + 0.7f, 0.7f, 0.15f}); });
+        Solid("Banner", arch, Toon(banner), {0, 3.4f, 0}, go->transform());
         Volume(go, {0, 1.0f, 0}, {width, 2.0f, 1.0f});
         return go;
       },

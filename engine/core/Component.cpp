@@ -15,6 +15,7 @@ void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   ObjectTable::NoteChange();  // it may start (or stop) taking part: a waiting Start, contacts
+  if (inUpdateList_) World::Current().SyncListed(this);
   if (!Awoken() || !gameObject()->ActiveInHierarchy() || IsDestroying()) return;
   if (enabled && !enableCalled_) {
     enableCalled_ = true;

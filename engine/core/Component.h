@@ -43,6 +43,8 @@ class Component : public Object {
   virtual void OnDestroy() {}
 
   bool Awoken() const { return awoken_; }
+  /// Whether this is a Behaviour (see AsBehaviour).
+  bool IsBehaviour() const { return isBehaviour_; }
 
  protected:
   Component() = default;
@@ -50,13 +52,16 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
+  friend class Behaviour;
   GameObject* gameObject_ = nullptr;  // owner; outlives the component
   bool awoken_ = false;
+  bool isBehaviour_ = false;  // set once by Behaviour's constructor
 };
 
 /// A component with an enabled flag and the per-frame hooks.
 class Behaviour : public Component {
  public:
+  Behaviour() { isBehaviour_ = true; }
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   /// Enabled and its object active in the hierarchy.
@@ -80,6 +85,8 @@ class Behaviour : public Component {
   virtual void OnCollisionEnter(const Collision& /*collision*/) {}
 
   bool Started() const { return started_; }
+  /// Registration order (the order every per-frame hook runs in).
+  uint64_t Order() const { return order_; }
 
  private:
   friend class GameObject;
@@ -88,10 +95,17 @@ class Behaviour : public Component {
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable has run and OnDisable not since
   bool inUpdateList_ = false;
+  bool listed_ = false;     // in the per-hook lists: enabled and its object active in the hierarchy
+  uint64_t order_ = 0;      // registration order: the order the per-hook lists keep
   static constexpr uint8_t kLacksFixedUpdate = 1u << 0;
   static constexpr uint8_t kLacksUpdate = 1u << 1;
   static constexpr uint8_t kLacksLateUpdate = 1u << 2;
   uint8_t lacksHooks_ = 0;
+  uint8_t countedIn_ = 0;  // the hook lists whose room counts this behaviour (one bit per hook)
 };
+
+/// The component as a behaviour, or nullptr: what dynamic_cast<Behaviour*> answers, for the
+/// lifecycle paths that ask it of every component they touch.
+inline Behaviour* AsBehaviour(Component* c) { return c && c->IsBehaviour() ? static_cast<Behaviour*>(c) : nullptr; }
 
 }  // namespace engine

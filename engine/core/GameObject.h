@@ -88,17 +88,18 @@ class GameObject : public Object {
   /// Moves whenever a component is added or removed (lets callers keep what they found in the list).
   uint32_t ComponentsVersion() const { return componentsVersion_; }
   /// GetComponent<T> for a lookup made every frame on many objects (the UI layout walk): the
-  /// answer is kept until the components change. Two types per object are kept at once.
+  /// answer is kept until the components change. Four types per object are kept at once (a
+  /// widget is asked for its rect transform, its canvas and its graphic).
   template <class T>
   T* GetComponentCached() const {
     if (cachedVersion_ != componentsVersion_) {
-      cached_[0] = cached_[1] = CachedLookup{};
+      for (CachedLookup& c : cached_) c = CachedLookup{};
       cachedVersion_ = componentsVersion_;
     }
     for (const CachedLookup& c : cached_)
       if (c.type == &typeid(T)) return static_cast<T*>(c.component);
     T* found = GetComponent<T>();
-    cachedNext_ ^= 1;
+    cachedNext_ = static_cast<uint8_t>((cachedNext_ + 1) % kCachedLookups);
     cached_[cachedNext_] = CachedLookup{&typeid(T), found};
     return found;
   }
@@ -140,7 +141,8 @@ class GameObject : public Object {
   };
   mutable uint32_t cachedVersion_ = ~0u;
   mutable uint8_t cachedNext_ = 0;
-  mutable CachedLookup cached_[2];
+  static constexpr int kCachedLookups = 4;
+  mutable CachedLookup cached_[kCachedLookups];
   Transform* transform_ = nullptr;  // owned in components_[0]
   std::vector<std::unique_ptr<Component>> components_;
   Scene* scene_ = nullptr;  // set on roots; children ask their root

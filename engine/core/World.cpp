@@ -93,9 +93,64 @@ void World::RunEndOfFrameHooks() {
 void World::RegisterBehaviour(Behaviour* b) {
   if (b->inUpdateList_) return;
   b->inUpdateList_ = true;
+  b->order_ = nextBehaviourOrder_++;
   behaviours_.push_back(b);
-  for (auto& list : hookLists_) list.push_back(b);
+  // Room in each list for every behaviour that may join it: switching behaviours on and off
+  // later never allocates.
+  for (int which = 0; which < kHookLists; ++which) {
+    std::vector<Behaviour*>& list = hookLists_[which];
+    b->countedIn_ |= static_cast<uint8_t>(1u << which);
+    if (++listMembers_[which] > list.capacity()) list.reserve(list.capacity() ? 2 * list.capacity() : 1);
+  }
   pendingStart_.push_back(b);
+  SyncListed(b);
+}
+
+namespace {
+// Where the entry of that registration order stands (or would stand) in a hook list.
+std::vector<Behaviour*>::iterator PlaceOf(std::vector<Behaviour*>& list, uint64_t order) {
+  return std::lower_bound(list.begin(), list.end(), order,
+                          [](const Behaviour* e, uint64_t o) { return e->Order() < o; });
+}
+}  // namespace
+
+void World::SyncListed(Behaviour* b) {
+  if (!b->inUpdateList_) return;
+  const bool want = b->enabled_ && b->gameObject_->ActiveInHierarchy();
+  if (want == b->listed_) return;
+  b->listed_ = want;
+  for (int which = 0; which < kHookLists; ++which) {
+    if (want) ListIn(static_cast<HookList>(which), b);
+    else UnlistFrom(static_cast<HookList>(which), b);
+  }
+}
+
+void World::ListIn(HookList which, Behaviour* b) {
+  static constexpr uint8_t kLacks[kHookLists] = {Behaviour::kLacksFixedUpdate, Behaviour::kLacksUpdate,
+                                                 Behaviour::kLacksLateUpdate};
+  if (b->lacksHooks_ & kLacks[which]) return;
+  std::vector<Behaviour*>& list = hookLists_[which];
+  const auto at = PlaceOf(list, b->order_);
+  if (at != list.end() && *at == b) return;
+  list.insert(at, b);
+  ++listChanges_[which];
+}
+
+void World::UnlistFrom(HookList which, Behaviour* b) {
+  std::vector<Behaviour*>& list = hookLists_[which];
+  const auto at = PlaceOf(list, b->order_);
+  if (at == list.end() || *at != b) return;
+  list.erase(at);
+  ++listChanges_[which];
+}
+
+void World::LeaveList(HookList which, Behaviour* b) {
+  UnlistFrom(which, b);
+  const auto bit = static_cast<uint8_t>(1u << which);
+  if (b->countedIn_ & bit) {
+    b->countedIn_ = static_cast<uint8_t>(b->countedIn_ & ~bit);
+    --listMembers_[which];
+  }
 }
 
 void World::ComponentActivated(Component* c) {
@@ -103,10 +158,11 @@ void World::ComponentActivated(Component* c) {
   GameObject* go = c->gameObject();
   if (!c->awoken_) {
     c->awoken_ = true;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) RegisterBehaviour(b);
+    if (auto* b = AsBehaviour(c)) RegisterBehaviour(b);
     Guard(go, "Awake", [c] { c->Awake(); });
   }
-  auto* b = dynamic_cast<Behaviour*>(c);
+  auto* b = AsBehaviour(c);
+  if (b) SyncListed(b);
   if (b && b->enabled_ && !b->enableCalled_ && go->ActiveInHierarchy() && !b->IsDestroying()) {
     b->enableCalled_ = true;
     Guard(go, "OnEnable", [b] { b->OnEnable(); });
@@ -114,7 +170,8 @@ void World::ComponentActivated(Component* c) {
 }
 
 void World::ComponentDeactivated(Component* c) {
-  auto* b = dynamic_cast<Behaviour*>(c);
+  auto* b = AsBehaviour(c);
+  if (b) SyncListed(b);
   if (b && b->enableCalled_) {
     b->enableCalled_ = false;
     Guard(c->gameObject(), "OnDisable", [b] { b->OnDisable(); });
@@ -144,7 +201,8 @@ void World::RunStarts() {
 void World::ForgetBehaviour(Behaviour* b) {
   behaviourForgotten_ = true;
   std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-  for (auto& list : hookLists_) std::replace(list.begin(), list.end(), b, static_cast<Behaviour*>(nullptr));
+  for (int which = 0; which < kHookLists; ++which) LeaveList(static_cast<HookList>(which), b);
+  b->listed_ = false;
   std::replace(starting_.begin(), starting_.end(), b, static_cast<Behaviour*>(nullptr));
   std::erase(pendingStart_, b);
 }
@@ -158,20 +216,31 @@ void World::RunUpdates(HookList which) {
   const auto hook = kHooks[which];
   const uint8_t lacks = kLacks[which];
   std::vector<Behaviour*>& list = hookLists_[which];
-  bool dropped = false;
-  // Behaviours added during this pass wait for their Start on the next frame.
-  const size_t n = list.size();
-  for (size_t i = 0; i < n; ++i) {
+  // Behaviours registered during this pass wait for their Start on the next frame.
+  const uint64_t registeredBefore = nextBehaviourOrder_;
+  for (size_t i = 0; i < list.size();) {
     Behaviour* b = list[i];
-    if (!b || !b->started_ || b->IsDestroying() || !b->IsActiveAndEnabled()) continue;
-    Guard(b->gameObject(), kNames[which], [b, hook] { (b->*hook)(); });
-    // Still there (a hook may delete its own object at once) and only the base ran: it is done.
-    if (list[i] == b && (b->lacksHooks_ & lacks)) {
-      list[i] = nullptr;
-      dropped = true;
+    const uint64_t order = b->order_;
+    if (order >= registeredBefore) break;  // the list is in registration order
+    if (!b->started_ || b->destroying_) {
+      ++i;
+      continue;
     }
+    const uint64_t changes = listChanges_[which];
+    Guard(b->gameObject_, kNames[which], [b, hook] { (b->*hook)(); });
+    if (listChanges_[which] != changes) {
+      // The hook enabled, disabled, made or destroyed behaviours (maybe its own): go on after its
+      // place in registration order, without touching it (it may be gone).
+      i = static_cast<size_t>(PlaceOf(list, order + 1) - list.begin());
+      continue;
+    }
+    // Only the base ran: this behaviour has no such hook, and leaves the list for good.
+    if (b->lacksHooks_ & lacks) {
+      LeaveList(which, b);
+      continue;
+    }
+    ++i;
   }
-  if (dropped) std::erase(list, static_cast<Behaviour*>(nullptr));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -218,7 +287,7 @@ void World::DestroyComponent(Component* c) {
   ComponentDeactivated(c);
   if (c->awoken_) Guard(go, "OnDestroy", [c] { c->OnDestroy(); });
   if (!ObjectTable::Resolve(h)) return;
-  if (auto* b = dynamic_cast<Behaviour*>(c)) ForgetBehaviour(b);
+  if (auto* b = AsBehaviour(c)) ForgetBehaviour(b);
   auto& list = go->components_;
   auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
   if (it != list.end()) {
@@ -241,7 +310,7 @@ void World::DestroyObjectTree(GameObject* go) {
   }
   for (size_t i = 0; i < go->components_.size(); ++i) {
     Component* c = go->components_[i].get();
-    if (c->awoken_ && !dynamic_cast<Transform*>(c)) Guard(go, "OnDestroy", [c] { c->OnDestroy(); });
+    if (c->awoken_ && c != go->transform_) Guard(go, "OnDestroy", [c] { c->OnDestroy(); });
   }
   if (!ObjectTable::Resolve(h)) return;
   while (!go->transform_->children_.empty()) {
@@ -250,7 +319,7 @@ void World::DestroyObjectTree(GameObject* go) {
   }
   // Unlink.
   for (auto& c : go->components_)
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->inUpdateList_) ForgetBehaviour(b);
+    if (auto* b = AsBehaviour(c.get()); b && b->inUpdateList_) ForgetBehaviour(b);
   if (go->transform_->parent_) go->transform_->DetachFromParent();
   else if (go->scene_) std::erase(go->scene_->roots_, go);
   const size_t idx = go->worldIndex_;
@@ -272,7 +341,6 @@ void World::FlushDestroyed() {
   }
   if (behaviourForgotten_) {
     std::erase(behaviours_, static_cast<Behaviour*>(nullptr));
-    for (auto& list : hookLists_) std::erase(list, static_cast<Behaviour*>(nullptr));
     behaviourForgotten_ = false;
   }
 }

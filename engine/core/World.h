@@ -141,11 +141,27 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Behaviour*> behaviours_;  // awoken behaviours, in order; compacted each frame
-  // Per hook, the awoken behaviours still to call, in the same order: one whose class turned out
-  // not to override the hook has left (the base hook marks it), so a frame calls only real work.
+  // Per hook, the awoken behaviours that are enabled on an active object, in registration order:
+  // a pass walks only those that can run. One whose class turned out not to override the hook
+  // has left for good (the base hook marks it), so a frame calls only real work.
   std::vector<Behaviour*> hookLists_[kHookLists];
-  bool behaviourForgotten_ = false;
-  uint64_t startsWaitingAt_ = 0;  // ObjectTable::Changes() when RunStarts left only waiting ones  // the lists hold null entries to drop at the end of the frame
+  // Moves whenever a hook list gains or loses an entry: a pass that sees it move finds its place
+  // again by registration order, so it calls exactly what a walk over every registered
+  // behaviour would call.
+  uint64_t listChanges_[kHookLists] = {};
+  // Per hook, the registered behaviours that may still join its list (not found lacking the hook,
+  // not destroyed): the list's storage grows with this count, never while behaviours switch.
+  size_t listMembers_[kHookLists] = {};
+  uint64_t nextBehaviourOrder_ = 0;
+  /// Puts a registered behaviour into, or takes it out of, the hook lists, as its enabled flag and
+  /// its object's activity now say. Called after every change of either.
+  void SyncListed(Behaviour* b);
+  void ListIn(HookList which, Behaviour* b);
+  void UnlistFrom(HookList which, Behaviour* b);
+  /// Takes a behaviour out of a hook list for good (it lacks the hook, or it is being destroyed).
+  void LeaveList(HookList which, Behaviour* b);
+  bool behaviourForgotten_ = false;  // behaviours_ holds null entries to drop at the end of the frame
+  uint64_t startsWaitingAt_ = 0;  // ObjectTable::Changes() when RunStarts left only waiting ones
   std::vector<Behaviour*> pendingStart_;
   std::vector<Behaviour*> starting_;  // RunStarts' pass; a Start may delete one of them at once
   // Handles, not pointers: a marked object may go before the flush reaches it (with its parent,

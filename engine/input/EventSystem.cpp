@@ -19,7 +19,7 @@ bool ForEachHandler(GameObject* go, Fn&& fn) {
     Component* c = go->Components()[i].get();
     auto* h = dynamic_cast<H*>(c);
     if (!h) continue;
-    if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->Enabled()) continue;
+    if (auto* b = AsBehaviour(c); b && !b->Enabled()) continue;
     any = true;
     World::Guard(go, "pointer event", [&] { fn(h); });
     if (!go->ActiveInHierarchy()) break;
@@ -31,7 +31,7 @@ template <class H>
 bool Handles(GameObject* go) {
   for (const auto& c : go->Components()) {
     if (!dynamic_cast<H*>(c.get())) continue;
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->Enabled()) continue;
+    if (auto* b = AsBehaviour(c.get()); b && !b->Enabled()) continue;
     return true;
   }
   return false;

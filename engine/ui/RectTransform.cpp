@@ -23,18 +23,20 @@ RectTransform::RectTransform() { ++RunLocal<MadeRects>().count; }
 
 uint64_t RectTransform::MadeInRun() { return RunLocal<MadeRects>().count; }
 
+// Asked up the hierarchy of every widget that reads its rect, several times a frame: cached lookups.
 Rect RectTransform::ParentRect() const {
-  if (auto* canvas = gameObject()->GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) return canvas->LocalRect();
+  if (auto* canvas = gameObject()->GetComponentCached<Canvas>(); canvas && canvas->IsRootCanvas())
+    return canvas->LocalRect();
   Transform* p = transform()->Parent();
   if (!p) return {{0, 0}, {0, 0}};
-  if (auto* prt = p->gameObject()->GetComponent<RectTransform>()) return prt->GetRect();
+  if (auto* prt = p->gameObject()->GetComponentCached<RectTransform>()) return prt->GetRect();
   return {{0, 0}, {0, 0}};
 }
 
 Rect RectTransform::GetRect() const { return RectIn(ParentRect()); }
 
 Rect RectTransform::RectIn(const Rect& parentRect) const {
-  if (auto* canvas = gameObject()->GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) return ParentRect();
+  if (auto* canvas = gameObject()->GetComponentCached<Canvas>(); canvas && canvas->IsRootCanvas()) return ParentRect();
   return NestedRectIn(parentRect);
 }
 

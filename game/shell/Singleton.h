@@ -32,7 +32,9 @@ class Singleton : public engine::Behaviour {
     }
     // A run is driven by one thread, so no lock: the new component's Awake may itself ask for
     // the instance, and then finds it.
-    if (!run._instance) run._instance = engine::World::Current().FindObjectOfType<T>();
+    // Every T of the run is on the run's list: with none alive and active, the search of every
+    // object in the run would find nothing.
+    if (!run._instance && AnyLive(run)) run._instance = engine::World::Current().FindObjectOfType<T>();
     if (!run._instance) {
       engine::GameObject* go = engine::GameObject::Create();
       T* created = go->AddComponent<T>();
@@ -48,14 +50,32 @@ class Singleton : public engine::Behaviour {
   void OnApplicationQuit() override { Run()._shuttingDown = true; }
 
  protected:
-  Singleton() = default;
+  Singleton() {
+    RunShare& run = Run();
+    for (auto& slot : run._made)
+      if (!slot) {
+        slot = this;
+        return;
+      }
+    run._madeMore = true;
+  }
 
  private:
   // What the run knows of its T.
   struct RunShare {
     bool _shuttingDown = false;
     engine::Ref<T> _instance;
+    // The Ts made in the run (each reads empty once gone); with more at once than it holds,
+    // every lookup searches.
+    engine::Ref<engine::Behaviour> _made[4];
+    bool _madeMore = false;
   };
+  static bool AnyLive(const RunShare& run) {
+    if (run._madeMore) return true;
+    for (const auto& r : run._made)
+      if (r && !r->IsDestroying() && r->gameObject() && r->gameObject()->ActiveInHierarchy()) return true;
+    return false;
+  }
   static RunShare& Run() { return engine::RunLocal<RunShare>(); }
 
   static const std::string& TypeName() {

@@ -30,6 +30,14 @@ TEST_F(BootTest, InstanceFindsTheSceneComponentOrMakesAPersistentOne) {
   EXPECT_EQ(Kelvana::Analytics::Instance(), made);
 }
 
+TEST_F(BootTest, InstanceFindsAComponentAddedWhileItsObjectWasOff) {
+  engine::GameObject* go = engine::GameObject::Create("Boot");
+  go->SetActive(false);
+  auto* asleep = go->AddComponent<GameManager>();
+  go->SetActive(true);
+  EXPECT_EQ(GameManager::Instance(), asleep);
+}
+
 TEST_F(BootTest, InstanceOfADestroyedTypeStaysNoneWithAWarning) {
   Kelvana::Analytics* first = Kelvana::Analytics::Instance();
   engine::GameObject::Destroy(first->gameObject());
