@@ -48,9 +48,10 @@ void Transform::MarkDirty() {
 
 uint64_t Transform::WorldVersion() const {
   // A parent's change reaches this version through MarkDirty, which stops at a node already
-  // dirty: leave the matrix fresh so the next change above is heard here. A root's version moves
-  // with each of its own setters.
-  if (parent_ && (dirty_ & kMatrixDirty)) LocalToWorldMatrix();
+  // fully dirty: mark the version read here and above (where it may still be unread, as a
+  // reading here leaves it read above too), so the next change above is heard here. No matrix is
+  // built for it: many readers only compare versions.
+  for (const Transform* t = this; t && (t->dirty_ & kVersionDirty); t = t->parent_) t->dirty_ &= ~kVersionDirty;
   return version_;
 }
 

@@ -118,7 +118,9 @@ class Transform : public Component {
  private:
   friend class GameObject;
   friend class World;
-  enum DirtyFlags : uint8_t { kMatrixDirty = 1, kRotationDirty = 2, kInverseDirty = 4, kAllDirty = 7 };
+  // kVersionDirty: the version has moved since WorldVersion last read it (or was never read), so
+  // a change above need not move it again.
+  enum DirtyFlags : uint8_t { kMatrixDirty = 1, kRotationDirty = 2, kInverseDirty = 4, kVersionDirty = 8, kAllDirty = 15 };
   /// After a change of the local pose or the parent.
   void Changed() {
     ++version_;
@@ -138,9 +140,10 @@ class Transform : public Component {
   mutable Matrix4 world_{1.0f};
   mutable Matrix4 worldInverse_{1.0f};
   mutable Quaternion worldRotation_{1, 0, 0, 0};
-  // Each flag: its cached value is stale. The matrix and rotation flags, once set on a node, are
-  // set on all its descendants too (refreshing a node refreshes its parents first); the inverse
-  // flag is set wherever the matrix flag is. So a fully dirty node has fully dirty descendants.
+  // Each flag: its cached value is stale. The matrix, rotation and version flags, once set on a
+  // node, are set on all its descendants too (refreshing a node refreshes its parents first); the
+  // inverse flag is set wherever the matrix flag is. So a fully dirty node has fully dirty
+  // descendants.
   mutable uint8_t dirty_ = kAllDirty;
   // local_ is stale: set by every change of the local pose (Changed), and only by that, as a
   // parent's move leaves it standing. Parts that ride on a moving object only need the product.

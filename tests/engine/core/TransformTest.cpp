@@ -129,7 +129,9 @@ TEST(Transform, CachedWorldPoseAndVersionFollowEveryChangeAboveIt) {
       ASSERT_TRUE(Near(want, seen[r].world)) << "version kept over a move, step " << step;
     }
     seen[r] = {version, want};
-    switch (step % 3) {  // in turns, so that each cache is also filled first by a child's read
+    // In turns, so that each cache is also filled first by a child's read, and some versions are
+    // only ever compared, with no matrix built for them (as the contact step's lookups do).
+    switch (step % 4) {
       case 0: ASSERT_TRUE(Near(read->LocalToWorldMatrix(), want)) << step; break;
       case 1: {
         const Matrix4 inverse = read->WorldToLocalMatrix();  // (before the matrix is read)
@@ -137,7 +139,8 @@ TEST(Transform, CachedWorldPoseAndVersionFollowEveryChangeAboveIt) {
         ASSERT_TRUE(Near(read->LocalToWorldMatrix(), want)) << step;
         break;
       }
-      default: ASSERT_TRUE(SameRotation(read->Rotation(), UncachedRotation(read))) << step; break;
+      case 2: ASSERT_TRUE(SameRotation(read->Rotation(), UncachedRotation(read))) << step; break;
+      default: break;
     }
   }
   // Reads alone leave every version where it was.
