@@ -15,24 +15,28 @@
 namespace engine {
 namespace {
 
-// parent × local, column by column in glm's order of operations (so the same bits), four rows at
-// a time where the processor has the lanes for it.
-Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
+// a × column, in glm's order of operations (so the same bits as the column of a full product),
+// four rows at a time where the processor has the lanes for it.
+Vector4 MultiplyColumn(const Matrix4& a, const Vector4& b) {
 #if defined(__SSE2__)
-  const __m128 a0 = _mm_loadu_ps(&a[0][0]), a1 = _mm_loadu_ps(&a[1][0]), a2 = _mm_loadu_ps(&a[2][0]),
-               a3 = _mm_loadu_ps(&a[3][0]);
-  Matrix4 r;
-  for (int i = 0; i < 4; ++i) {
-    const __m128 s = _mm_add_ps(
-        _mm_add_ps(_mm_add_ps(_mm_mul_ps(a0, _mm_set1_ps(b[i][0])), _mm_mul_ps(a1, _mm_set1_ps(b[i][1]))),
-                   _mm_mul_ps(a2, _mm_set1_ps(b[i][2]))),
-        _mm_mul_ps(a3, _mm_set1_ps(b[i][3])));
-    _mm_storeu_ps(&r[i][0], s);
-  }
+  const __m128 s = _mm_add_ps(
+      _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&a[0][0]), _mm_set1_ps(b[0])),
+                            _mm_mul_ps(_mm_loadu_ps(&a[1][0]), _mm_set1_ps(b[1]))),
+                 _mm_mul_ps(_mm_loadu_ps(&a[2][0]), _mm_set1_ps(b[2]))),
+      _mm_mul_ps(_mm_loadu_ps(&a[3][0]), _mm_set1_ps(b[3])));
+  Vector4 r;
+  _mm_storeu_ps(&r[0], s);
   return r;
 #else
-  return a * b;
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
 #endif
+}
+
+// parent × local, column by column.
+Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
+  Matrix4 r;
+  for (int i = 0; i < 4; ++i) r[i] = MultiplyColumn(a, b[i]);
+  return r;
 }
 
 }  // namespace
@@ -48,26 +52,29 @@ void Transform::MarkDirty() {
 
 uint64_t Transform::WorldVersion() const {
   // A parent's change reaches this version through MarkDirty, which stops at a node already
-  // dirty: leave the matrix fresh so the next change above is heard here. A root's version moves
-  // with each of its own setters.
-  if (parent_ && (dirty_ & kMatrixDirty)) LocalToWorldMatrix();
+  // fully dirty: mark the version read here and above (where it may still be unread, as a
+  // reading here leaves it read above too), so the next change above is heard here. No matrix is
+  // built for it: many readers only compare versions.
+  for (const Transform* t = this; t && (t->dirty_ & kVersionDirty); t = t->parent_) t->dirty_ &= ~kVersionDirty;
   return version_;
 }
 
 const Matrix4& Transform::LocalToWorldMatrix() const {
   if (dirty_ & kMatrixDirty) {
-    if (localStale_) {
+    if (localStale_ & kLocalBasis) {
       // Translate × rotate × scale written out: the rotation's columns scaled, then the position
       // (the same values as the three products, for a fraction of the work).
       const glm::mat3 r = glm::mat3_cast(localRotation_);
       local_[0] = Vector4(r[0] * localScale_.x, 0.0f);
       local_[1] = Vector4(r[1] * localScale_.y, 0.0f);
       local_[2] = Vector4(r[2] * localScale_.z, 0.0f);
-      local_[3] = Vector4(localPosition_, 1.0f);
-      localStale_ = false;
     }
-    world_ = parent_ ? Multiply(parent_->LocalToWorldMatrix(), local_) : local_;
-    dirty_ &= ~kMatrixDirty;
+    if (localStale_ & kLocalPosition) local_[3] = Vector4(localPosition_, 1.0f);
+    localStale_ = 0;
+    if (!parent_) world_ = local_;
+    else if (dirty_ & kBasisDirty) world_ = Multiply(parent_->LocalToWorldMatrix(), local_);
+    else world_[3] = MultiplyColumn(parent_->LocalToWorldMatrix(), local_[3]);  // moved, not turned
+    dirty_ &= ~(kMatrixDirty | kBasisDirty);
   }
   return world_;
 }
@@ -232,7 +239,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     go->scene_ = target;
     if (target) target->roots_.push_back(go);
   }
-  Changed();
+  Changed(kLocalAll);
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);

@@ -28,20 +28,20 @@ class Transform : public Component {
   void SetLocalPosition(const Vector3& p) {
     // Inline: tweens and bullets move thousands of objects a frame through here.
     localPosition_ = p;
-    Changed();
+    Changed(kLocalPosition);
   }
   const Quaternion& LocalRotation() const { return localRotation_; }
   void SetLocalRotation(const Quaternion& q) {
     // Inline too: rotation tweens turn thousands of objects a frame through here.
     localRotation_ = glm::normalize(q);
-    Changed();
+    Changed(kLocalBasis);
   }
   Vector3 LocalEulerAngles() const { return math::EulerAngles(localRotation_); }
   void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(math::Euler(degrees)); }
   const Vector3& LocalScale() const { return localScale_; }
   void SetLocalScale(const Vector3& s) {
     localScale_ = s;
-    Changed();
+    Changed(kLocalBasis);
   }
   /// Which parts of the local pose SetLocalPose writes.
   enum PoseChannel : unsigned { kPosePosition = 1, kPoseRotation = 2, kPoseScale = 4 };
@@ -50,20 +50,20 @@ class Transform : public Component {
   /// value written has the bits it already had. `unitRotation` is stored as given, so it must be
   /// what SetLocalRotation would store: glm::normalize of the rotation meant.
   void SetLocalPose(unsigned channels, const Vector3& position, const Quaternion& unitRotation, const Vector3& scale) {
-    bool changed = false;
+    uint8_t changed = 0;
     if ((channels & kPosePosition) && !SameBits(localPosition_, position)) {
       localPosition_ = position;
-      changed = true;
+      changed |= kLocalPosition;
     }
     if ((channels & kPoseRotation) && !SameBits(localRotation_, unitRotation)) {
       localRotation_ = unitRotation;
-      changed = true;
+      changed |= kLocalBasis;
     }
     if ((channels & kPoseScale) && !SameBits(localScale_, scale)) {
       localScale_ = scale;
-      changed = true;
+      changed |= kLocalBasis;
     }
-    if (changed) Changed();
+    if (changed) Changed(changed);
   }
 
   // World pose.
@@ -118,12 +118,37 @@ class Transform : public Component {
  private:
   friend class GameObject;
   friend class World;
-  enum DirtyFlags : uint8_t { kMatrixDirty = 1, kRotationDirty = 2, kInverseDirty = 4, kAllDirty = 7 };
-  /// After a change of the local pose or the parent.
-  void Changed() {
+  // kVersionDirty: the version has moved since WorldVersion last read it (or was never read), so
+  // a change above need not move it again.
+  // kBasisDirty: the world matrix's first three columns are stale too, not only its translation.
+  enum DirtyFlags : uint8_t {
+    kMatrixDirty = 1,
+    kRotationDirty = 2,
+    kInverseDirty = 4,
+    kVersionDirty = 8,
+    kBasisDirty = 16,
+    kAllDirty = 31,
+    kMovedOnly = kAllDirty & ~kBasisDirty  // (whose descendants are fully dirty)
+  };
+  /// Which parts of the local matrix a change makes stale: its translation column, or the three
+  /// columns of rotation and scale.
+  enum LocalParts : uint8_t { kLocalPosition = 1, kLocalBasis = 2, kLocalAll = 3 };
+  /// After a change of the local pose (`parts`) or the parent (kLocalAll).
+  void Changed(uint8_t parts) {
     ++version_;
-    localStale_ = true;
-    if (dirty_ != kAllDirty) MarkDirty();
+    localStale_ |= parts;
+    // A move alone leaves the world basis as it was (parent × local, column by column): only the
+    // translation column is built again, unless something else made the basis stale already. The
+    // descendants' bases go stale all the same (a sum with the parent's translation × 0 keeps the
+    // sign of a zero only as long as the translation stands).
+    if (parts == kLocalPosition && !(dirty_ & kBasisDirty)) {
+      if (dirty_ != kMovedOnly) {
+        MarkDirty();
+        dirty_ = kMovedOnly;
+      }
+    } else if (dirty_ != kAllDirty) {
+      MarkDirty();
+    }
   }
   void MarkDirty();
   void DetachFromParent();
@@ -138,13 +163,16 @@ class Transform : public Component {
   mutable Matrix4 world_{1.0f};
   mutable Matrix4 worldInverse_{1.0f};
   mutable Quaternion worldRotation_{1, 0, 0, 0};
-  // Each flag: its cached value is stale. The matrix and rotation flags, once set on a node, are
-  // set on all its descendants too (refreshing a node refreshes its parents first); the inverse
-  // flag is set wherever the matrix flag is. So a fully dirty node has fully dirty descendants.
+  // Each flag: its cached value is stale. The matrix, rotation, version and basis flags, once set
+  // on a node, are set on all its descendants too (refreshing a node refreshes its parents first);
+  // the inverse flag is set wherever the matrix flag is. So a fully dirty node has fully dirty
+  // descendants, and so has a node dirty in all but its basis (only a move of its own leaves it
+  // so, and that marked them; a read below that refreshes any of theirs refreshes the node too).
   mutable uint8_t dirty_ = kAllDirty;
-  // local_ is stale: set by every change of the local pose (Changed), and only by that, as a
-  // parent's move leaves it standing. Parts that ride on a moving object only need the product.
-  mutable bool localStale_ = true;
+  // The parts of local_ that are stale (LocalParts): set by every change of the local pose
+  // (Changed), and only by that, as a parent's move leaves it standing. Parts that ride on a
+  // moving object only need the product.
+  mutable uint8_t localStale_ = kLocalAll;
   uint64_t version_ = 0;  // see WorldVersion
 };
 

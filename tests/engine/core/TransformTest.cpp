@@ -67,6 +67,15 @@ Quaternion UncachedRotation(const Transform* t) {
   return t->Parent() ? glm::normalize(UncachedRotation(t->Parent()) * t->LocalRotation()) : t->LocalRotation();
 }
 
+/// A new chain of transforms with the same local poses as `t` and its parents, whose caches
+/// have never been filled: a cache refreshed in parts must hold the same bits as its matrix.
+Transform* FreshCopy(const Transform* t) {
+  Transform* copy = Make("fresh", t->Parent() ? FreshCopy(t->Parent()) : nullptr);
+  copy->SetLocalPose(Transform::kPosePosition | Transform::kPoseRotation | Transform::kPoseScale, t->LocalPosition(),
+                     t->LocalRotation(), t->LocalScale());
+  return copy;
+}
+
 bool Near(const Matrix4& got, const Matrix4& want) {
   for (int c = 0; c < 4; ++c)
     for (int k = 0; k < 4; ++k)
@@ -129,15 +138,21 @@ TEST(Transform, CachedWorldPoseAndVersionFollowEveryChangeAboveIt) {
       ASSERT_TRUE(Near(want, seen[r].world)) << "version kept over a move, step " << step;
     }
     seen[r] = {version, want};
-    switch (step % 3) {  // in turns, so that each cache is also filled first by a child's read
-      case 0: ASSERT_TRUE(Near(read->LocalToWorldMatrix(), want)) << step; break;
+    // In turns, so that each cache is also filled first by a child's read, and some versions are
+    // only ever compared, with no matrix built for them (as the contact step's lookups do).
+    switch (step % 4) {
+      case 0:
+        ASSERT_TRUE(Near(read->LocalToWorldMatrix(), want)) << step;
+        ASSERT_TRUE(SameBits(read->LocalToWorldMatrix(), FreshCopy(read)->LocalToWorldMatrix())) << step;
+        break;
       case 1: {
         const Matrix4 inverse = read->WorldToLocalMatrix();  // (before the matrix is read)
         ASSERT_TRUE(inverse == glm::inverse(read->LocalToWorldMatrix())) << step;
         ASSERT_TRUE(Near(read->LocalToWorldMatrix(), want)) << step;
         break;
       }
-      default: ASSERT_TRUE(SameRotation(read->Rotation(), UncachedRotation(read))) << step; break;
+      case 2: ASSERT_TRUE(SameRotation(read->Rotation(), UncachedRotation(read))) << step; break;
+      default: break;
     }
   }
   // Reads alone leave every version where it was.
