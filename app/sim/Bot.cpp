@@ -208,6 +208,7 @@ class SteerBot : public PlayingBot {
         lo = std::min(lo, x), hi = std::max(hi, x);
       }
     if (members_.empty()) return 0;
+    reachLeft_.resize(members_.size()), reachRight_.resize(members_.size());
     const float current = squad->transform()->LocalPosition().x;
     const float z = runner->transform()->Position().z;
     Look(z);
@@ -230,6 +231,7 @@ class SteerBot : public PlayingBot {
   std::vector<Piece> pieces_;  // in creation order, which is the order along the track
   std::vector<Ahead> ahead_;   // reused each frame
   std::vector<float> members_;  // the members' places in the row, reused each frame
+  std::vector<float> reachLeft_, reachRight_;  // per member, for the offset being scored
   size_t passed_ = 0;          // pieces_[0, passed_) lie behind the squad for good
   float trackX_ = 0;           // the runner's world x: where the track's centre is now
 
@@ -256,7 +258,7 @@ class SteerBot : public PlayingBot {
       if (collider) pieces_.push_back({go.get(), collider, value, trackX});
     }
     ahead_.reserve(pieces_.size());
-    members_.reserve(64);
+    members_.reserve(64), reachLeft_.reserve(64), reachRight_.reserve(64);
     if (pieces_.empty()) pieces_.push_back({});  // nothing to look at; do not search again
   }
 
@@ -278,14 +280,19 @@ class SteerBot : public PlayingBot {
 
   // The row at offset `s`: every member a wall would take counts against it, a good piece counts
   // once however many members touch it.
-  float Score(float s) const {
+  float Score(float s) {
     float score = 0;
-    for (float x : members_)
+    const size_t n = members_.size();
+    for (size_t m = 0; m < n; ++m) {
+      const float x = members_[m];
       if (std::abs(trackX_ + s + x) > kSafeEdge) score += kEdgeRisk;
+      // Each member's reach across the track at this offset, worked out once for every piece.
+      reachLeft_[m] = s + x - kHalfWidth;
+      reachRight_[m] = s + x + kHalfWidth;
+    }
     for (const Ahead& a : ahead_) {
       int touching = 0;
-      for (float x : members_)
-        if (a.right >= s + x - kHalfWidth && a.left <= s + x + kHalfWidth) ++touching;
+      for (size_t m = 0; m < n; ++m) touching += (a.right >= reachLeft_[m]) & (a.left <= reachRight_[m]);
       if (touching) score += a.value < 0 ? a.value * static_cast<float>(touching) : a.value;
     }
     return score;
@@ -302,15 +309,6 @@ class SteeredBot : public PlayingBot {
 };
 
 }  // namespace
-
-float BestRowOffset(float current, float from, float to, const std::function<float(float)>& score) {
-  float best = current, bestScore = score(current);
-  for (float s = from; s <= to + 1e-4f; s += 0.25f) {
-    const float value = score(s) - 0.3f * std::abs(s - current);
-    if (value > bestScore) bestScore = value, best = s;
-  }
-  return best;
-}
 
 float DragTowards(const Kelvana::Gameplay& g, float current, float target) {
   constexpr float kMaxMove = 0.25f;  // world units per frame

@@ -3,6 +3,7 @@
 // panel, taps on buttons); it reads the world to decide but never changes it. Its events go to
 // the run's input exactly as a host's would, and to the recorder.
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,8 +77,18 @@ class Steering {
 };
 
 /// The row offset across [from, to] (in steps of 0.25, and `current` itself, so that the row does
-/// not creep along the steps) whose score, less a small cost per unit moved, is highest.
-float BestRowOffset(float current, float from, float to, const std::function<float(float)>& score);
+/// not creep along the steps) whose score, less a small cost per unit moved, is highest. A
+/// template: the score is asked some forty times a frame, and a call through std::function
+/// cost the sim more than the scoring itself.
+template <class Score>
+float BestRowOffset(float current, float from, float to, const Score& score) {
+  float best = current, bestScore = score(current);
+  for (float s = from; s <= to + 1e-4f; s += 0.25f) {
+    const float value = score(s) - 0.3f * std::abs(s - current);
+    if (value > bestScore) bestScore = value, best = s;
+  }
+  return best;
+}
 /// The finger's horizontal move, in pixels, that slides the squad's row from `current` towards
 /// `target` this frame (at most a quarter unit; mirrored where the runner steers mirrored).
 float DragTowards(const Kelvana::Gameplay& gameplay, float current, float target);

@@ -32,6 +32,12 @@ bool Collider::HasFinitePose() const {
 }
 
 Bounds Collider::bounds() const {
+  // Read every frame for many colliders that stand still: the contact step's box, while it stands,
+  // is the one computed below.
+  if (const ShapeCache& c = shapeCache_; c.valid && c.finite && c.transformVersion == transform()->WorldVersion()) {
+    const ShapeSettings settings = Settings();
+    if (std::memcmp(&c.settings, &settings, sizeof settings) == 0) return c.box;
+  }
   ColliderShape s;
   WorldShape(s);
   return narrowphase::ShapeBounds(s);

@@ -172,7 +172,7 @@ class Collider : public Component {
 
   // The world shape as the contact step last computed it, and what from: it stands while the
   // transform's WorldVersion and the shape's settings are as they were (most colliders of a level
-  // stand still). Only the contact step reads it, through CachedShape.
+  // stand still). The contact step reads it through CachedShape; bounds() reads it while it stands.
   struct ShapeCache {
     bool valid = false;
     bool finite = false;  // the shape is finite; `box` is set only then
