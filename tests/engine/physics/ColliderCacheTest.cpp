@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/physics/Narrowphase.h"
 #include "tests/engine/physics/ContactFixture.h"
 
 namespace engine::testing {
@@ -78,6 +79,14 @@ TEST(ColliderCache, EveryChangeThatMovesAShapeIsSeenAtTheNextStep) {
         ASSERT_FALSE(w.GateHit());
       }
       c.change(w);
+      // bounds() reads the kept shape while it stands: before any step, it must be the new one.
+      for (const Collider* col : {static_cast<Collider*>(w.box), static_cast<Collider*>(w.sphere), static_cast<Collider*>(w.capsule)}) {
+        ColliderShape fresh;
+        col->WorldShape(fresh);
+        const Bounds expected = narrowphase::ShapeBounds(fresh), got = col->bounds();
+        EXPECT_EQ(got.min, expected.min);
+        EXPECT_EQ(got.max, expected.max);
+      }
       if (off) {
         ASSERT_FALSE(w.GateHit());
         w.box->enabled = w.sphere->enabled = w.capsule->enabled = true;
