@@ -24,7 +24,7 @@ void ShownLayout::Sync(Transform* root, const Rect& rootRect) {
 void ShownLayout::Record(Transform* root, RectTransform* rootRt) {
   if (entries_.capacity() < kEntriesReserved) entries_.reserve(kEntriesReserved);
   entries_.clear();
-  entries_.push_back({root, root->gameObject(), rootRt, 0, static_cast<uint32_t>(root->Children().size()), true, {}});
+  entries_.push_back({root, root->gameObject(), rootRt, 0, static_cast<uint32_t>(root->Children().size()), Kind::Synced, {}});
   RecordChildren(0);
   departuresAt_ = ObjectTable::Departures();
   rectsMadeAt_ = RectTransform::MadeInRun();
@@ -35,17 +35,15 @@ void ShownLayout::RecordChildren(uint32_t index) {
   // By value: the list grows below.
   const Transform* node = entries_[index].node;
   for (Transform* child : node->Children()) {
-    GameObject* go = child->gameObject();
-    const auto at = static_cast<uint32_t>(entries_.size());
-    entries_.push_back({child, go, nullptr, index, 0, go->ActiveSelf(), {}});
     // The walk of what is shown stops at a hidden object, and at one that is not laid out (the 3D
     // world below a scene's canvas; see SyncBelow).
-    if (!go->ActiveSelf()) continue;
+    GameObject* go = child->gameObject();
     auto* rt = go->GetComponentCached<RectTransform>();
-    if (!rt) continue;
-    entries_[at].rt = rt;
-    entries_[at].childCount = static_cast<uint32_t>(child->Children().size());
-    if (entries_[at].childCount > 0) RecordChildren(at);
+    const Kind kind = !rt ? Kind::NotLaidOut : go->ActiveSelf() ? Kind::Synced : Kind::Hidden;
+    const auto at = static_cast<uint32_t>(entries_.size());
+    const auto childCount = static_cast<uint32_t>(child->Children().size());
+    entries_.push_back({child, go, rt, index, childCount, kind, {}});
+    if (kind == Kind::Synced && childCount > 0) RecordChildren(at);
   }
 }
 
@@ -57,8 +55,10 @@ bool ShownLayout::Replay(const Rect& rootRect) {
   for (size_t i = 1; i < entries_.size(); ++i) {
     Entry& e = entries_[i];
     const Entry& parent = entries_[e.parent];
-    if (e.node->Parent() != parent.node || e.object->ActiveSelf() != e.active) return false;
-    if (!e.rt) continue;
+    if (e.node->Parent() != parent.node) return false;
+    if (e.kind == Kind::NotLaidOut) continue;
+    if (e.object->ActiveSelf() != (e.kind == Kind::Synced)) return false;
+    if (e.kind == Kind::Hidden) continue;
     if (e.node->Children().size() != e.childCount) return false;
     e.rt->SyncAnchorsTo(parent.rect);
     if (e.childCount > 0) e.rect = e.rt->NestedRectIn(parent.rect);

@@ -7,8 +7,8 @@
 // not laid out). It is trusted while no object has gone and no rect transform has been made since
 // it was recorded (ObjectTable::Departures(), RectTransform::MadeInRun()): every object in it is
 // still alive and one that was not laid out still is not. The replay checks the rest as it goes:
-// every object in it keeps its parent and its active flag, and every synced element its number of
-// children. Then each synced element has exactly the children it had, the same ones shown, which
+// every object in it keeps its parent, every element its active flag, and every synced element
+// its number of children. Then each synced element has exactly the children it had, the same ones shown, which
 // catches a re-parenting and a screen switched on or off. Anything else walks the hierarchy again
 // and records it anew.
 
@@ -27,13 +27,17 @@ class ShownLayout {
   void Forget() { recorded_ = false; }
 
  private:
+  /// What the walk does with an object: syncs it, or leaves it because it is hidden or because it
+  /// is not laid out (then whether it is active makes no difference: pooled 3D objects below a
+  /// scene's canvas come and go all the time).
+  enum class Kind : uint8_t { Synced, Hidden, NotLaidOut };
   struct Entry {
     Transform* node;
     GameObject* object;
-    RectTransform* rt;    // null for a child the walk leaves: hidden, or not laid out
+    RectTransform* rt;    // null when not laid out
     uint32_t parent;      // index of the parent's entry (0 for the root itself)
     uint32_t childCount;  // of a synced element, when recorded
-    bool active;          // its own active flag, when recorded
+    Kind kind;
     Rect rect;            // of a synced element with children: what it offers them this pass
   };
   /// Records which elements a walk of what is shown syncs.
