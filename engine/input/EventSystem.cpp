@@ -11,11 +11,12 @@ namespace engine {
 
 namespace {
 
-/// Handler components of type H on an object: enabled behaviours or plain components.
+/// Handler components of type H on an object: enabled behaviours or plain components; from the
+/// component at `from` on.
 template <class H, class Fn>
-bool ForEachHandler(GameObject* go, Fn&& fn) {
+bool ForEachHandler(GameObject* go, Fn&& fn, size_t from = 0) {
   bool any = false;
-  for (size_t i = 0; i < go->Components().size(); ++i) {
+  for (size_t i = from; i < go->Components().size(); ++i) {
     Component* c = go->Components()[i].get();
     auto* h = dynamic_cast<H*>(c);
     if (!h) continue;
@@ -25,6 +26,25 @@ bool ForEachHandler(GameObject* go, Fn&& fn) {
     if (!go->ActiveInHierarchy()) break;
   }
   return any;
+}
+
+/// ForEachHandler, with the handlers found on an earlier delivery to the object when its
+/// components still stand. A handler that changes them hands the rest to the plain walk.
+template <class H, class Fn>
+void ForEachFoundHandler(GameObject* go, FoundHandlers<H>& found, Fn&& fn) {
+  if (!found.For(go)) {
+    ForEachHandler<H>(go, fn);
+    return;
+  }
+  for (const auto& f : found) {
+    if (auto* b = AsBehaviour(go->Components()[f.index].get()); b && !b->Enabled()) continue;
+    World::Guard(go, "pointer event", [&] { fn(f.handler); });
+    if (!go->ActiveInHierarchy()) return;
+    if (go->ComponentsVersion() != found.Version()) {
+      ForEachHandler<H>(go, fn, f.index + 1);
+      return;
+    }
+  }
 }
 
 template <class H>
@@ -133,7 +153,7 @@ void EventSystem::Move(PointerState& s, const Vector2& pos) {
     ForEachHandler<IBeginDragHandler>(drag, [&](IBeginDragHandler* h) { h->OnBeginDrag(d); });
   }
   if (d.dragging && Alive(d.pointerDrag))
-    ForEachHandler<IDragHandler>(drag, [&](IDragHandler* h) { h->OnDrag(d); });
+    ForEachFoundHandler<IDragHandler>(drag, s.dragHandlers, [&](IDragHandler* h) { h->OnDrag(d); });
 }
 
 void EventSystem::Release(PointerState& s, const Vector2& pos) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/FoundHandlers.h"
 #include "engine/input/PointerEvents.h"
 
 namespace engine {
@@ -56,6 +57,7 @@ class EventSystem {
   struct PointerState {
     PointerEventData data;
     bool pressed = false;
+    FoundHandlers<IDragHandler> dragHandlers;  // of the drag target: a drag is delivered every frame
   };
   void Press(PointerState& s, int id, const Vector2& pos);
   void Move(PointerState& s, const Vector2& pos);

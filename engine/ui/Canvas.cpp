@@ -43,7 +43,12 @@ void Canvas::SyncLayout(uint64_t pass, bool everything) {
   const bool all = everything || laidOutPass_ + 1 != pass || size != laidOutSize_;
   laidOutSize_ = size;
   laidOutPass_ = pass;
-  RectTransform::SyncTree(transform(), all ? RectTransform::Walk::All : RectTransform::Walk::Shown);
+  if (all) {
+    RectTransform::SyncTree(transform(), RectTransform::Walk::All);
+    shown_.Forget();
+    return;
+  }
+  shown_.Sync(transform(), RectAround(size));
 }
 
 void Canvas::OnEnable() { Active().push_back(this); }
@@ -81,10 +86,8 @@ CanvasFit Canvas::Fit() const {
 
 float Canvas::ScaleFactor() const { return Fit().scale; }
 Vector2 Canvas::CanvasSize() const { return Fit().size; }
-Rect Canvas::LocalRect() const {
-  const Vector2 s = CanvasSize();
-  return {-s * 0.5f, s * 0.5f};
-}
+Rect Canvas::RectAround(const Vector2& size) { return {-size * 0.5f, size * 0.5f}; }
+Rect Canvas::LocalRect() const { return RectAround(CanvasSize()); }
 Rect Canvas::ScreenRect() const { return Fit().ScreenRect(); }
 Vector2 Canvas::CanvasToScreen(const Vector2& p) const { return Fit().ToScreen(p); }
 Vector2 Canvas::ScreenToCanvas(const Vector2& screen) const { return Fit().FromScreen(screen); }

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/ShownLayout.h"
 
 namespace engine {
 
@@ -55,11 +56,14 @@ class Canvas : public Behaviour {
  private:
   /// Lays out this root canvas in layout pass `pass`; `everything` walks hidden elements too.
   void SyncLayout(uint64_t pass, bool everything);
+  /// What LocalRect gives for a canvas of `size` (the layout has the size at hand).
+  static Rect RectAround(const Vector2& size);
 
   // The canvas size and the pass of this canvas's last layout: a change of size, or a pass
   // missed (disabled, nested under another canvas), makes the next layout walk everything.
   Vector2 laidOutSize_{0, 0};
   uint64_t laidOutPass_ = 0;
+  ShownLayout shown_;
 
   // The last fit and what it was worked out from (asked for by every layout pass and for every
   // element a press is tested against); any input that differs works it out again.

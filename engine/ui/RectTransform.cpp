@@ -40,21 +40,11 @@ Rect RectTransform::RectIn(const Rect& parentRect) const {
   return NestedRectIn(parentRect);
 }
 
-Rect RectTransform::NestedRectIn(const Rect& parentRect) const {
-  const Vector2 ps = parentRect.Size();
-  const Vector2 size = ps * (anchorMax - anchorMin) + sizeDelta;
-  return {-size * pivot, size * (Vector2(1) - pivot)};
-}
-
-Vector2 RectTransform::AnchorReference() const {
-  const Rect pr = ParentRect();
-  return pr.min + glm::mix(anchorMin, anchorMax, pivot) * pr.Size();
-}
+Vector2 RectTransform::AnchorReference() const { return ReferenceIn(ParentRect()); }
 
 void RectTransform::SyncAnchors() { SyncAnchorsTo(ParentRect()); }
 
-void RectTransform::SyncAnchorsTo(const Rect& pr) {
-  const Vector2 ref = pr.min + glm::mix(anchorMin, anchorMax, pivot) * pr.Size();
+void RectTransform::MoveReference(const Vector2& ref) {
   if (synced_ && ref != syncedReference_) {
     const Vector3 lp = transform()->LocalPosition();
     const Vector2 shift = ref - syncedReference_;

@@ -70,18 +70,33 @@ class RectTransform : public Component {
   /// The rect in a parent offering `parentRect`, for an element that is not a root canvas: what
   /// GetRect gives, for walks that hand each child its parent's rect (an empty one below an
   /// object that is not laid out).
-  Rect NestedRectIn(const Rect& parentRect) const;
+  Rect NestedRectIn(const Rect& parentRect) const {
+    // Inline: the layout step works this out for every shown element with children, every frame.
+    const Vector2 size = parentRect.Size() * (anchorMax - anchorMin) + sizeDelta;
+    return {-size * pivot, size * (Vector2(1) - pivot)};
+  }
 
   RectTransform();
   void Awake() override { SyncAnchors(); }
 
  private:
+  friend class ShownLayout;  // replays the walk of what is shown
   // The tree walk hands each child its parent's rect, computed once, instead of every node
   // climbing to the root again (the layout runs every frame).
   static void SyncBelow(Transform* node, const Rect& parentRect, Walk walk);
   /// The rect in a parent offering `parentRect` (a root canvas ignores it and covers the screen).
   Rect RectIn(const Rect& parentRect) const;
-  void SyncAnchorsTo(const Rect& parentRect);
+  void SyncAnchorsTo(const Rect& parentRect) {
+    // Inline, for the layout step: most frames every element finds its reference where it was.
+    const Vector2 ref = ReferenceIn(parentRect);
+    if (!synced_ || ref != syncedReference_) MoveReference(ref);
+  }
+  /// AnchorReference for a parent offering `parentRect`.
+  Vector2 ReferenceIn(const Rect& parentRect) const {
+    return parentRect.min + glm::mix(anchorMin, anchorMax, pivot) * parentRect.Size();
+  }
+  /// Takes `ref` as the anchor reference, shifting the local position by its move from the last.
+  void MoveReference(const Vector2& ref);
 
   Vector2 syncedReference_{0, 0};
   bool synced_ = false;

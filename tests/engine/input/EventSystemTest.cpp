@@ -167,6 +167,42 @@ TEST(PointerRouting, DragBeginsPastTheThresholdInReferencePixels) {
   }
 }
 
+/// Counts the drags it hears; on its first one it may add another counter to its object.
+class DragCounter : public Behaviour, public IDragHandler {
+ public:
+  int drags = 0;
+  bool addsAnotherOnFirstDrag = false;
+  DragCounter* added = nullptr;
+  void OnDrag(PointerEventData&) override {
+    if (++drags == 1 && addsAnotherOnFirstDrag) added = gameObject()->AddComponent<DragCounter>();
+  }
+};
+
+// The drag target's handlers are found once per drag; what changes on the object while it is
+// dragged must still be heard as if they were looked for on every move.
+TEST(PointerRouting, DragHandlersChangedWhileDraggingAreHeard) {
+  UiScene s;
+  GameObject* knob = s.MakeImage("knob", s.MakeCanvas("canvas"), {400, 400});
+  auto* first = knob->AddComponent<DragCounter>();
+  first->addsAnotherOnFirstDrag = true;
+  s.Press(kCentre);
+  s.Move(kCentre + Vector2(20, 0));
+  ASSERT_NE(first->added, nullptr);
+  EXPECT_EQ(first->added->drags, 1) << "added during a drag: it hears that same drag";
+
+  first->SetEnabled(false);
+  auto* late = knob->AddComponent<DragCounter>();
+  s.Move(kCentre + Vector2(30, 0));
+  EXPECT_EQ(first->drags, 1) << "disabled";
+  EXPECT_EQ(first->added->drags, 2);
+  EXPECT_EQ(late->drags, 1) << "added between drags";
+
+  first->SetEnabled(true);
+  s.Move(kCentre + Vector2(40, 0));
+  EXPECT_EQ(first->drags, 2) << "enabled again";
+  s.Release(kCentre + Vector2(40, 0));
+}
+
 TEST(PointerRouting, NothingIsDeliveredWhileThePointerRestsAndFocusLossReleases) {
   UiScene s;
   GameObject* canvas = s.MakeCanvas("canvas");

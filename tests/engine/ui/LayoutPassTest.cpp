@@ -115,6 +115,49 @@ TEST(UiLayoutPass, HiddenScreensFollowAResizeAndKeepTheirFirstPlace) {
   }
 }
 
+// Once a layout has seen the shown tree, later layouts replay what they found instead of walking
+// it. These changes make no object and destroy none, yet each must still reach the element.
+TEST(UiLayoutPass, ShownTreeChangesWithoutNewObjectsAreSeen) {
+  enum class Change { MovedToBigPanel, SwappedForHiddenOfOtherCanvas, PanelGrew };
+  struct Case {
+    Change change;
+    const char* what;
+    Vector2 want;  // where Ok's centre belongs afterwards
+  };
+  // Ok sits 60 left of and 40 below its parent's top-right corner, 100 x 50.
+  const Case cases[] = {
+      {Change::MovedToBigPanel, "moved to a bigger shown panel", {740 + 300 - 60, 960 + 300 - 40}},
+      {Change::SwappedForHiddenOfOtherCanvas, "swapped for a hidden element of another canvas", {340 + 200 - 60, 960 + 200 - 40}},
+      {Change::PanelGrew, "its panel grew by a field", {340 + 300 - 60, 960 + 300 - 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UiScene s;
+    auto rt = [](GameObject* go) { return go->GetComponent<RectTransform>(); };
+    GameObject* canvas = s.MakeCanvas("Canvas");
+    GameObject* small = s.MakeImage("Small", canvas, {400, 400}, {-200, 0});
+    GameObject* big = s.MakeImage("Big", canvas, {600, 600}, {200, 0});
+    GameObject* hidden = GameObject::Create("Hidden", small->transform());
+    hidden->AddComponent<RectTransform>();
+    hidden->SetActive(false);
+    GameObject* other = s.MakeImage("Other", s.MakeCanvas("OtherCanvas"), {600, 600});
+    GameObject* ok = GameObject::Create("Ok", c.change == Change::SwappedForHiddenOfOtherCanvas ? other->transform() : small->transform());
+    ok->AddComponent<Image>()->rectTransform()->Place({1, 1}, {100, 50}, {-60, -40});
+    for (int i = 0; i < 3; ++i) s.Frame();  // made, then recorded, then replayed
+
+    switch (c.change) {
+      case Change::MovedToBigPanel: ok->transform()->SetParent(big->transform(), false); break;
+      case Change::SwappedForHiddenOfOtherCanvas:
+        ok->transform()->SetParent(small->transform(), false);
+        hidden->transform()->SetParent(other->transform(), false);
+        break;
+      case Change::PanelGrew: rt(small)->sizeDelta = {600, 600}; break;
+    }
+    s.Frame();
+    ExpectNear(ScreenCentre(ok), c.want);
+  }
+}
+
 // The canvas keeps its last fit: every input it comes from must work it out again.
 TEST(UiLayoutPass, CanvasFitFollowsEachOfItsInputs) {
   UiScene s;
