@@ -165,17 +165,17 @@ TrailRenderer::~TrailRenderer() { OnDisable(); }
 const std::vector<TrailRenderer*>& TrailRenderer::Visible() { return RenderList<TrailRenderer>::Items(); }
 
 void TrailRenderer::Push(const Vector3& p, double t) {
-  if (count_ == points_.size()) {  // full: the oldest point goes
-    head_ = (head_ + 1) % points_.size();
+  if (count_ == kMaxPoints) {  // full: the oldest point goes
+    head_ = (head_ + 1) % kMaxPoints;
     --count_;
   }
-  points_[(head_ + count_) % points_.size()] = {p, t};
+  points_[(head_ + count_) % kMaxPoints] = {p, t};
   ++count_;
 }
 
 void TrailRenderer::Expire(double now) {
   while (count_ > 0 && now - points_[head_].time > time) {
-    head_ = (head_ + 1) % points_.size();
+    head_ = (head_ + 1) % kMaxPoints;
     --count_;
   }
 }
@@ -185,7 +185,7 @@ void TrailRenderer::LateUpdate() {
   Expire(now);
   if (!emitting) return;
   const Vector3 p = transform()->Position();
-  if (count_ == 0 || glm::length(p - points_[(head_ + count_ - 1) % points_.size()].position) >= minVertexDistance) Push(p, now);
+  if (count_ == 0 || glm::length(p - points_[(head_ + count_ - 1) % kMaxPoints].position) >= minVertexDistance) Push(p, now);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 // pooled hit effects hand themselves back.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -131,16 +132,18 @@ class TrailRenderer : public Behaviour {
   void Clear() { count_ = 0; head_ = 0; }
   int PositionCount() const { return static_cast<int>(count_); }
   /// Point i, oldest first. The renderer adds the object's current position as the newest end.
-  const Point& GetPoint(int i) const { return points_[(head_ + static_cast<size_t>(i)) % points_.size()]; }
+  const Point& GetPoint(int i) const { return points_[(head_ + static_cast<size_t>(i)) % kMaxPoints]; }
   /// Drops points older than `time` (the renderer calls this before drawing).
   void Expire(double now);
 
   static const std::vector<TrailRenderer*>& Visible();
+  /// A power of two, so that stepping round the ring is a mask.
   static constexpr size_t kMaxPoints = 128;
+  static_assert((kMaxPoints & (kMaxPoints - 1)) == 0);
 
  private:
   void Push(const Vector3& p, double t);
-  std::vector<Point> points_ = std::vector<Point>(kMaxPoints);  // ring buffer
+  std::array<Point, kMaxPoints> points_{};  // ring buffer
   size_t head_ = 0, count_ = 0;
   long slot_ = -1;
 };
