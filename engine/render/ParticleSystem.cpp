@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/render/RenderLists.h"
 
 namespace engine {
@@ -118,7 +119,7 @@ void ParticleSystem::Simulate(float dt) {
   if (dt <= 0) return;
   // Age and move what is alive; the dead are swapped out without keeping order.
   const Vector3 g{0, -kGravity * gravityModifier * dt, 0};
-  const float keep = drag >= 1 ? 1.0f : std::pow(std::max(drag, 0.0f), dt);
+  const float keep = drag >= 1 ? 1.0f : VelocityKept(dt);
   for (size_t i = 0; i < particles_.size();) {
     Particle& p = particles_[i];
     p.age += dt;
@@ -144,6 +145,13 @@ void ParticleSystem::Simulate(float dt) {
     }
   }
   time_ = end;
+}
+
+float ParticleSystem::VelocityKept(float dt) {
+  // The frame time and the drag rarely change between frames: the power is taken again only
+  // when one of them does.
+  if (!SameBits(keptFor_.drag, drag) || !SameBits(keptFor_.dt, dt)) keptFor_ = {drag, dt, std::pow(std::max(drag, 0.0f), dt)};
+  return keptFor_.keep;
 }
 
 void ParticleSystem::EmitBetween(float from, float to) {

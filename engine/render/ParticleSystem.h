@@ -97,6 +97,8 @@ class ParticleSystem : public Behaviour {
   float Pick(const MinMax& m) { return m.min + (m.max - m.min) * Rand(); }
   void Spawn();
   void EmitBetween(float from, float to);
+  /// Share of the velocity kept over `dt` seconds under the drag (below 1).
+  float VelocityKept(float dt);
 
   std::vector<Particle> particles_;
   bool playing_ = false;
@@ -104,6 +106,10 @@ class ParticleSystem : public Behaviour {
   float time_ = 0;        // seconds into the current cycle
   float emitCarry_ = 0;   // fractional particles owed by the rate
   uint64_t rng_ = 0x9E3779B97F4A7C15ull;
+  struct KeptVelocity {
+    float drag = 1, dt = 0, keep = 1;  // pow(drag, dt) = keep (dt 0: nothing asked yet)
+  };
+  KeptVelocity keptFor_;
   long slot_ = -1;
 };
 

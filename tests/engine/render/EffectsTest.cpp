@@ -77,6 +77,27 @@ TEST_F(EffectsTest, GravitySpeedAndDirectionMoveParticles) {
   EXPECT_NEAR(ps->Particles()[0].position.y, 10 - 0.5f * 9.81f * t * t, 0.1f);
 }
 
+TEST_F(EffectsTest, DragKeepsItsShareOfTheVelocityPerSecondAndAChangeOfDragTakesHold) {
+  GameObject* go = GameObject::Create("fx");
+  auto* ps = MakeBurst(go, 0);
+  ps->shape = ParticleSystem::Shape::Cone;
+  ps->coneAngle = 0;
+  ps->shapeRadius = 0;
+  ps->startSpeed = {8.0f};
+  ps->startLifetime = {5.0f};
+  ps->drag = 0.25f;
+  ps->Stop();
+  ps->Emit(1);
+  ps->Simulate(0.5f);
+  ASSERT_EQ(ps->ParticleCount(), 1);
+  EXPECT_NEAR(ps->Particles()[0].velocity.y, 4.0f, 1e-4f);  // 0.25 a second: half over half a second
+  ps->Simulate(0.5f);
+  EXPECT_NEAR(ps->Particles()[0].velocity.y, 2.0f, 1e-4f);
+  ps->drag = 1.0f / 16;  // the same frame time, a new drag
+  ps->Simulate(0.5f);
+  EXPECT_NEAR(ps->Particles()[0].velocity.y, 0.5f, 1e-4f);
+}
+
 TEST_F(EffectsTest, FinishedSystemDeactivatesItsObjectAndPlaysAgainWhenActivated) {
   GameObject* go = GameObject::Create("hit");
   auto* ps = MakeBurst(go, 5);
