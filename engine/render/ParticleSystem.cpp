@@ -188,11 +188,21 @@ void TrailRenderer::Expire(double now) {
   }
 }
 
+Vector3 TrailRenderer::WorldPosition() const {
+  // A trail at the origin of its parent (a projectile's skin) stands where the parent does.
+  // Reading the parent, which its own move and the contact step keep fresh, spares rebuilding
+  // this object's world matrix every frame for the one point asked of it.
+  const Transform* t = transform();
+  const Transform* parent = t->Parent();
+  if (parent && t->LocalPosition() == Vector3(0, 0, 0)) return parent->Position();
+  return t->Position();
+}
+
 void TrailRenderer::LateUpdate() {
   const double now = Time::TimeSinceStart();
   Expire(now);
   if (!emitting) return;
-  const Vector3 p = transform()->Position();
+  const Vector3 p = WorldPosition();
   if (count_ == 0 || glm::length(p - points_[(head_ + count_ - 1) % kMaxPoints].position) >= minVertexDistance) Push(p, now);
 }
 

@@ -149,6 +149,8 @@ class TrailRenderer : public Behaviour {
 
  private:
   void Push(const Vector3& p, double t);
+  /// Where the trail's object stands in the world.
+  Vector3 WorldPosition() const;
   std::array<Point, kMaxPoints> points_{};  // ring buffer
   size_t head_ = 0, count_ = 0;
   long slot_ = -1;

@@ -113,7 +113,8 @@ void Bullet::Reset() {
 void Bullet::FixedUpdate() {
   if (!fire) return;
   const float step = engine::Time::FixedDeltaTime();
-  transform()->SetPosition(transform()->Position() + direction * speed * step);
+  engine::Transform* t = transform();
+  t->SetPosition(t->Position() + direction * speed * step);
   timeCount += step;
   if (timeCount >= _lifeTime) ReturnToPool();
 }

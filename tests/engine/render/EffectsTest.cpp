@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Runtime.h"
@@ -149,6 +151,35 @@ TEST_F(EffectsTest, TrailLaysPointsAsItMovesForgetsOldOnesAndClears) {
   go->transform()->SetPosition({5, 0, 0});
   Step(1);
   EXPECT_EQ(trail->PositionCount(), 0);
+}
+
+TEST_F(EffectsTest, ATrailBelowAMovingTurningObjectLaysItsOwnWorldPositions) {
+  // At the parent's origin and off it: either way the points are where the trail's object is.
+  GameObject* carrier = GameObject::Create("carrier");
+  GameObject* atOrigin = GameObject::Create("skin", carrier->transform());
+  GameObject* aside = GameObject::Create("wing", carrier->transform());
+  aside->transform()->SetLocalPosition({1, 0, 0});
+  atOrigin->transform()->SetLocalEulerAngles({90, 0, 0});
+  TrailRenderer* trails[2] = {atOrigin->AddComponent<TrailRenderer>(), aside->AddComponent<TrailRenderer>()};
+  for (int i = 0; i < 3; ++i) {
+    carrier->transform()->SetPosition({0, 0, 2.0f * i});
+    carrier->transform()->SetEulerAngles({0, 90.0f * i, 0});
+    Step(1);
+  }
+  for (TrailRenderer* trail : trails) {
+    ASSERT_EQ(trail->PositionCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+      const Vector3 p = trail->GetPoint(i).position;
+      const Vector3 want = trail == trails[0] ? Vector3(0, 0, 2.0f * i)
+                                              : Vector3(std::cos(glm::radians(90.0f * i)), 0, 2.0f * i - std::sin(glm::radians(90.0f * i)));
+      EXPECT_NEAR(p.x, want.x, 1e-4f);
+      EXPECT_NEAR(p.y, want.y, 1e-4f);
+      EXPECT_NEAR(p.z, want.z, 1e-4f);
+    }
+  }
+  // The last point of each is the object's own world position to the bit.
+  EXPECT_EQ(trails[0]->GetPoint(2).position, atOrigin->transform()->Position());
+  EXPECT_EQ(trails[1]->GetPoint(2).position, aside->transform()->Position());
 }
 
 }  // namespace
