@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/render/RenderLists.h"
 
 namespace engine {
@@ -118,7 +119,7 @@ void ParticleSystem::Simulate(float dt) {
   if (dt <= 0) return;
   // Age and move what is alive; the dead are swapped out without keeping order.
   const Vector3 g{0, -kGravity * gravityModifier * dt, 0};
-  const float keep = drag >= 1 ? 1.0f : std::pow(std::max(drag, 0.0f), dt);
+  const float keep = drag >= 1 ? 1.0f : VelocityKept(dt);
   for (size_t i = 0; i < particles_.size();) {
     Particle& p = particles_[i];
     p.age += dt;
@@ -146,6 +147,13 @@ void ParticleSystem::Simulate(float dt) {
   time_ = end;
 }
 
+float ParticleSystem::VelocityKept(float dt) {
+  // The frame time and the drag rarely change between frames: the power is taken again only
+  // when one of them does.
+  if (!SameBits(keptFor_.drag, drag) || !SameBits(keptFor_.dt, dt)) keptFor_ = {drag, dt, std::pow(std::max(drag, 0.0f), dt)};
+  return keptFor_.keep;
+}
+
 void ParticleSystem::EmitBetween(float from, float to) {
   for (const Burst& b : bursts)
     if (b.time >= from && b.time < to) Emit(b.count);
@@ -165,27 +173,37 @@ TrailRenderer::~TrailRenderer() { OnDisable(); }
 const std::vector<TrailRenderer*>& TrailRenderer::Visible() { return RenderList<TrailRenderer>::Items(); }
 
 void TrailRenderer::Push(const Vector3& p, double t) {
-  if (count_ == points_.size()) {  // full: the oldest point goes
-    head_ = (head_ + 1) % points_.size();
+  if (count_ == kMaxPoints) {  // full: the oldest point goes
+    head_ = (head_ + 1) % kMaxPoints;
     --count_;
   }
-  points_[(head_ + count_) % points_.size()] = {p, t};
+  points_[(head_ + count_) % kMaxPoints] = {p, t};
   ++count_;
 }
 
 void TrailRenderer::Expire(double now) {
   while (count_ > 0 && now - points_[head_].time > time) {
-    head_ = (head_ + 1) % points_.size();
+    head_ = (head_ + 1) % kMaxPoints;
     --count_;
   }
+}
+
+Vector3 TrailRenderer::WorldPosition() const {
+  // A trail at the origin of its parent (a projectile's skin) stands where the parent does.
+  // Reading the parent, which its own move and the contact step keep fresh, spares rebuilding
+  // this object's world matrix every frame for the one point asked of it.
+  const Transform* t = transform();
+  const Transform* parent = t->Parent();
+  if (parent && t->LocalPosition() == Vector3(0, 0, 0)) return parent->Position();
+  return t->Position();
 }
 
 void TrailRenderer::LateUpdate() {
   const double now = Time::TimeSinceStart();
   Expire(now);
   if (!emitting) return;
-  const Vector3 p = transform()->Position();
-  if (count_ == 0 || glm::length(p - points_[(head_ + count_ - 1) % points_.size()].position) >= minVertexDistance) Push(p, now);
+  const Vector3 p = WorldPosition();
+  if (count_ == 0 || glm::length(p - points_[(head_ + count_ - 1) % kMaxPoints].position) >= minVertexDistance) Push(p, now);
 }
 
 }  // namespace engine

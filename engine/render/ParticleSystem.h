@@ -5,6 +5,7 @@
 // pooled hit effects hand themselves back.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -96,6 +97,8 @@ class ParticleSystem : public Behaviour {
   float Pick(const MinMax& m) { return m.min + (m.max - m.min) * Rand(); }
   void Spawn();
   void EmitBetween(float from, float to);
+  /// Share of the velocity kept over `dt` seconds under the drag (below 1).
+  float VelocityKept(float dt);
 
   std::vector<Particle> particles_;
   bool playing_ = false;
@@ -103,6 +106,10 @@ class ParticleSystem : public Behaviour {
   float time_ = 0;        // seconds into the current cycle
   float emitCarry_ = 0;   // fractional particles owed by the rate
   uint64_t rng_ = 0x9E3779B97F4A7C15ull;
+  struct KeptVelocity {
+    float drag = 1, dt = 0, keep = 1;  // pow(drag, dt) = keep (dt 0: nothing asked yet)
+  };
+  KeptVelocity keptFor_;
   long slot_ = -1;
 };
 
@@ -131,16 +138,20 @@ class TrailRenderer : public Behaviour {
   void Clear() { count_ = 0; head_ = 0; }
   int PositionCount() const { return static_cast<int>(count_); }
   /// Point i, oldest first. The renderer adds the object's current position as the newest end.
-  const Point& GetPoint(int i) const { return points_[(head_ + static_cast<size_t>(i)) % points_.size()]; }
+  const Point& GetPoint(int i) const { return points_[(head_ + static_cast<size_t>(i)) % kMaxPoints]; }
   /// Drops points older than `time` (the renderer calls this before drawing).
   void Expire(double now);
 
   static const std::vector<TrailRenderer*>& Visible();
+  /// A power of two, so that stepping round the ring is a mask.
   static constexpr size_t kMaxPoints = 128;
+  static_assert((kMaxPoints & (kMaxPoints - 1)) == 0);
 
  private:
   void Push(const Vector3& p, double t);
-  std::vector<Point> points_ = std::vector<Point>(kMaxPoints);  // ring buffer
+  /// Where the trail's object stands in the world.
+  Vector3 WorldPosition() const;
+  std::array<Point, kMaxPoints> points_{};  // ring buffer
   size_t head_ = 0, count_ = 0;
   long slot_ = -1;
 };

@@ -65,7 +65,7 @@ VirtualCamera* VirtualCamera::Live() {
   return best;
 }
 
-void VirtualCamera::UpdatePose(float dt) {
+Vector3 VirtualCamera::UpdatePose(float dt) {
   Transform* t = transform();
   if (Transform* target = follow.Get()) {
     Vector3 offset = followOffset;
@@ -82,11 +82,14 @@ void VirtualCamera::UpdatePose(float dt) {
       t->SetPosition(wanted);
     }
   }
+  // Turning leaves the camera where it stands, so this is still its position after the turn.
+  const Vector3 position = t->Position();
   if (Transform* target = lookAt.Get()) {
-    const Vector3 d = target->Position() - t->Position();
+    const Vector3 d = target->Position() - position;
     if (glm::dot(d, d) > 1e-10f) t->SetRotation(math::LookRotation(glm::normalize(d)));
   }
   hasPose_ = true;
+  return position;
 }
 
 void CameraBrain::Step() {
@@ -94,7 +97,19 @@ void CameraBrain::Step() {
   VirtualCamera* live = VirtualCamera::Live();
   if (!cam || !live) return;
   const float dt = Time::DeltaTime();
-  for (VirtualCamera* v : List()) v->UpdatePose(dt);
+  Transform* lt = live->transform();
+  // The live camera's position as its own pose step left it saves reading back its world pose,
+  // which the turn has just made stale; a later camera's step could still move it (one camera
+  // riding on another), which its world version tells.
+  Vector3 livePosition{0, 0, 0};
+  uint64_t liveVersion = 0;
+  for (VirtualCamera* v : List()) {
+    const Vector3 p = v->UpdatePose(dt);
+    if (v == live) {
+      livePosition = p;
+      liveVersion = lt->WorldVersion();
+    }
+  }
 
   BrainState& s = Brain();
   Transform* ct = cam->transform();
@@ -108,8 +123,7 @@ void CameraBrain::Step() {
   } else {
     s.blendTime += dt;
   }
-  Transform* lt = live->transform();
-  const Pose to{lt->Position(), lt->Rotation(), live->fieldOfView};
+  const Pose to{lt->WorldVersion() == liveVersion ? livePosition : lt->Position(), lt->Rotation(), live->fieldOfView};
   if (s.blendLength > 0 && s.blendTime < s.blendLength) {
     const float k = SmoothStep(s.blendTime / s.blendLength);
     ct->SetPosition(glm::mix(s.from.position, to.position, k));

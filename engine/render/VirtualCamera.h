@@ -37,8 +37,9 @@ class VirtualCamera : public Behaviour {
 
   /// The live camera now, or null when none is enabled.
   static VirtualCamera* Live();
-  /// Moves this camera's transform to the pose it asks for this frame (the brain calls it).
-  void UpdatePose(float deltaTime);
+  /// Moves this camera's transform to the pose it asks for this frame (the brain calls it) and
+  /// returns its world position there.
+  Vector3 UpdatePose(float deltaTime);
 
  private:
   friend class CameraBrain;

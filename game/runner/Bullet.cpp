@@ -45,13 +45,26 @@ void Bullet::Init() {
     }
   }
   if (engine::GameObject* s = bulletSkin.Get()) {
-    trail = s->GetComponentInChildren<engine::TrailRenderer>(true);
-    bulletRender = s->GetComponentInChildren<engine::MeshRenderer>(true);
+    if (!PartsStand(s)) {
+      trail = s->GetComponentInChildren<engine::TrailRenderer>(true);
+      bulletRender = s->GetComponentInChildren<engine::MeshRenderer>(true);
+      _partsOf = s;
+      _partsVersion = s->ComponentsVersion();
+    }
     // The renderer takes its own copy of the material on the first tint: here, before the run.
     if (bulletRender) bulletRender->material();
   }
   speed = Tuning::BulletSpeed(dataConfig());
   _lifeTime = lifeTime();
+}
+
+bool Bullet::PartsStand(const engine::GameObject* skin) const {
+  // A search below the skin looks at the skin's own components first, so parts found there stay
+  // the answer for as long as that list stands; anything found further down is looked for again.
+  const engine::TrailRenderer* t = trail.Get();
+  const engine::MeshRenderer* r = bulletRender.Get();
+  return _partsOf.Get() == skin && skin->ComponentsVersion() == _partsVersion && t && t->gameObject() == skin && r &&
+         r->gameObject() == skin;
 }
 
 void Bullet::SetScaleAndColor(int year, const engine::Vector4& color, const engine::Vector3& dir,
@@ -100,7 +113,8 @@ void Bullet::Reset() {
 void Bullet::FixedUpdate() {
   if (!fire) return;
   const float step = engine::Time::FixedDeltaTime();
-  transform()->SetPosition(transform()->Position() + direction * speed * step);
+  engine::Transform* t = transform();
+  t->SetPosition(t->Position() + direction * speed * step);
   timeCount += step;
   if (timeCount >= _lifeTime) ReturnToPool();
 }

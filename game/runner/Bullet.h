@@ -64,6 +64,11 @@ class Bullet : public engine::Behaviour {
 
  private:
   void Reset();
+  /// Whether trail and bulletRender, as Init last looked them up on `skin`, are still what a
+  /// lookup would find (the skin's own components, unchanged since).
+  bool PartsStand(const engine::GameObject* skin) const;
   engine::Ref<BulletPool> _owner;
+  engine::Ref<engine::GameObject> _partsOf;  // the skin trail and bulletRender were looked up on
+  std::uint32_t _partsVersion = 0;           // its components version then
   float _lifeTime = 0;  // seconds of flight, taken by Init
 };

@@ -111,7 +111,7 @@ void Char2048::Update() {
   if (!p || !p->canFire || !canFire) return;
   const float dt = engine::Time::DeltaTime();
   delay -= dt;
-  if (delay <= 0 && (type == Type::Player || type == Type::EnemyShoot)) Fire(type);
+  if (delay <= 0 && (type == Type::Player || type == Type::EnemyShoot)) FireFor(p, type);
   if (p->charIsAttack) MergeChild::SetcanDrag(false);
   if (playSfx) {
     delayFire -= dt;
@@ -122,8 +122,9 @@ void Char2048::Update() {
   }
 }
 
-void Char2048::Fire(Type shotType) {
-  PlayerController* p = playerController();
+void Char2048::Fire(Type shotType) { FireFor(playerController(), shotType); }
+
+void Char2048::FireFor(const PlayerController* p, Type shotType) {
   const bool battle = p && p->charIsAttack;
   if (battle) {
     Launch(firePos.Get(), false, shotType);

@@ -101,6 +101,9 @@ class Char2048 : public engine::Behaviour {
   void OnTriggerEnter(engine::Collider* other) override;
 
  private:
+  /// Fire with the squad's runner `p` already looked up (the shooter's Update has it at hand;
+  /// enemy shooters ask every frame while the squad is not yet in battle).
+  void FireFor(const PlayerController* p, Type shotType);
   void Launch(engine::Transform* point, bool rear, Type shotType);
   void JoinFighter(engine::GameObject* fighter);
   void SpawnEffect(const std::string& name, const engine::Vector3& position);

@@ -162,7 +162,9 @@ void PlayerController::Steer(float sign) {
   variable = d * xSpeed() * engine::Time::SmoothDeltaTime();
   engine::Transform* t = squad->transform();
   const engine::Vector3 p = t->LocalPosition();
-  t->SetLocalPosition({p.x + sign * variable, p.y, 0});
+  // Most frames the finger rests: a write of the same bits would still mark every member and
+  // bone below the squad for a rebuild of its world pose.
+  t->SetLocalPose(engine::Transform::kPosePosition, {p.x + sign * variable, p.y, 0}, t->LocalRotation(), t->LocalScale());
 }
 
 const char* ToString(PlayerController::PlayerState state) {

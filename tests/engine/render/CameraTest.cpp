@@ -147,5 +147,24 @@ TEST_F(VirtualCameraTest, FollowKeepsTheOffsetTurnedWithTheTargetAndLookAtAims) 
   ExpectNear(cam->transform()->Forward(), toTarget);
 }
 
+TEST_F(VirtualCameraTest, MainCameraFollowsALiveCameraCarriedByACameraPosedAfterIt) {
+  // The live camera rides on another virtual camera that is posed after it in the same brain
+  // step: the main camera must take where the carrier put it, not where its own step left it.
+  VirtualCamera* live = MakeVcam("live", {0, 0, 0}, 20);
+  GameObject* goal = GameObject::Create("goal");
+  goal->transform()->SetPosition({7, 0, 0});
+  VirtualCamera* carrier = MakeVcam("carrier", {0, 0, 0}, 10);
+  carrier->binding = VirtualCamera::Binding::WorldSpace;
+  carrier->follow = goal->transform();
+  carrier->followOffset = {0, 2, 0};
+  live->transform()->SetParent(carrier->transform(), false);
+  live->transform()->SetLocalPosition({0, 1, 0});
+  Step(1.0f / 60);
+  ExpectNear(cam->transform()->Position(), {7, 3, 0});
+  goal->transform()->SetPosition({-4, 0, 0});
+  Step(1.0f / 60);
+  ExpectNear(cam->transform()->Position(), {-4, 3, 0});
+}
+
 }  // namespace
 }  // namespace engine

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Runtime.h"
@@ -77,6 +79,27 @@ TEST_F(EffectsTest, GravitySpeedAndDirectionMoveParticles) {
   EXPECT_NEAR(ps->Particles()[0].position.y, 10 - 0.5f * 9.81f * t * t, 0.1f);
 }
 
+TEST_F(EffectsTest, DragKeepsItsShareOfTheVelocityPerSecondAndAChangeOfDragTakesHold) {
+  GameObject* go = GameObject::Create("fx");
+  auto* ps = MakeBurst(go, 0);
+  ps->shape = ParticleSystem::Shape::Cone;
+  ps->coneAngle = 0;
+  ps->shapeRadius = 0;
+  ps->startSpeed = {8.0f};
+  ps->startLifetime = {5.0f};
+  ps->drag = 0.25f;
+  ps->Stop();
+  ps->Emit(1);
+  ps->Simulate(0.5f);
+  ASSERT_EQ(ps->ParticleCount(), 1);
+  EXPECT_NEAR(ps->Particles()[0].velocity.y, 4.0f, 1e-4f);  // 0.25 a second: half over half a second
+  ps->Simulate(0.5f);
+  EXPECT_NEAR(ps->Particles()[0].velocity.y, 2.0f, 1e-4f);
+  ps->drag = 1.0f / 16;  // the same frame time, a new drag
+  ps->Simulate(0.5f);
+  EXPECT_NEAR(ps->Particles()[0].velocity.y, 0.5f, 1e-4f);
+}
+
 TEST_F(EffectsTest, FinishedSystemDeactivatesItsObjectAndPlaysAgainWhenActivated) {
   GameObject* go = GameObject::Create("hit");
   auto* ps = MakeBurst(go, 5);
@@ -128,6 +151,35 @@ TEST_F(EffectsTest, TrailLaysPointsAsItMovesForgetsOldOnesAndClears) {
   go->transform()->SetPosition({5, 0, 0});
   Step(1);
   EXPECT_EQ(trail->PositionCount(), 0);
+}
+
+TEST_F(EffectsTest, ATrailBelowAMovingTurningObjectLaysItsOwnWorldPositions) {
+  // At the parent's origin and off it: either way the points are where the trail's object is.
+  GameObject* carrier = GameObject::Create("carrier");
+  GameObject* atOrigin = GameObject::Create("skin", carrier->transform());
+  GameObject* aside = GameObject::Create("wing", carrier->transform());
+  aside->transform()->SetLocalPosition({1, 0, 0});
+  atOrigin->transform()->SetLocalEulerAngles({90, 0, 0});
+  TrailRenderer* trails[2] = {atOrigin->AddComponent<TrailRenderer>(), aside->AddComponent<TrailRenderer>()};
+  for (int i = 0; i < 3; ++i) {
+    carrier->transform()->SetPosition({0, 0, 2.0f * i});
+    carrier->transform()->SetEulerAngles({0, 90.0f * i, 0});
+    Step(1);
+  }
+  for (TrailRenderer* trail : trails) {
+    ASSERT_EQ(trail->PositionCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+      const Vector3 p = trail->GetPoint(i).position;
+      const Vector3 want = trail == trails[0] ? Vector3(0, 0, 2.0f * i)
+                                              : Vector3(std::cos(glm::radians(90.0f * i)), 0, 2.0f * i - std::sin(glm::radians(90.0f * i)));
+      EXPECT_NEAR(p.x, want.x, 1e-4f);
+      EXPECT_NEAR(p.y, want.y, 1e-4f);
+      EXPECT_NEAR(p.z, want.z, 1e-4f);
+    }
+  }
+  // The last point of each is the object's own world position to the bit.
+  EXPECT_EQ(trails[0]->GetPoint(2).position, atOrigin->transform()->Position());
+  EXPECT_EQ(trails[1]->GetPoint(2).position, aside->transform()->Position());
 }
 
 }  // namespace

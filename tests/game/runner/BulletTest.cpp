@@ -125,6 +125,10 @@ TEST_F(BulletTest, TheBulletThemePicksTheSkinAndTheThirdShowsItsFirstSubSkin) {
   EXPECT_TRUE(group->GetChild(0)->gameObject()->ActiveSelf());
   EXPECT_FALSE(group->GetChild(1)->gameObject()->ActiveSelf());
   EXPECT_EQ(b->bulletSkin.Get(), group->GetChild(0)->gameObject());
+  // The pool's bullets were made under the first theme: the parts are those of the skin shown now.
+  ASSERT_TRUE(b->trail && b->bulletRender);
+  EXPECT_EQ(b->trail->gameObject(), b->bulletSkin.Get());
+  EXPECT_EQ(b->bulletRender->gameObject(), b->bulletSkin.Get());
   EXPECT_EQ(b->CurrentColor(), engine::Vector4(1, 0, 0, 1));
 }
 
