@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "engine/core/RunState.h"
 #include "content/level/PieceLook.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
@@ -46,8 +45,8 @@ MeshPtr Star(int points) {
   return Mesh::Combine(parts);
 }
 
-// Every bullet shows the same shapes (the material carries the shooter's colour), so a run builds
-// them once, with its first bullet, and the pool's later bullets share them.
+// Every bullet shows the same shapes (the material carries the shooter's colour), and a mesh never
+// changes once made: the process builds them once, with its first bullet, and every run shares them.
 struct BulletMeshes {
   MeshPtr pellet = Mesh::Sphere(0.15f, 10, 6);
   MeshPtr tracer = Mesh::Capsule(0.08f, 0.55f, 8, 2);
@@ -55,7 +54,7 @@ struct BulletMeshes {
 };
 
 GameObject* BuildBullet(Transform* parent) {
-  const BulletMeshes& meshes = RunLocal<BulletMeshes>();
+  static const BulletMeshes meshes;
   GameObject* go = GameObject::Create("Bullet", parent);
   go->SetTag("Bullet");
   go->SetLayer(kProjectileLayer);

@@ -60,7 +60,7 @@ void RegisterFoldingDoor() {
         GameObject* go = GameObject::Create("CuaGapController", parent);
         Carrier(go);
         for (float x : {-kHalfWidth - 0.25f, kHalfWidth + 0.25f})
-          Solid("Post", Mesh::Cylinder(0.22f, 1.6f, 10), Toon(kPost), {x, 0.8f, 0}, go->transform());
+          Solid("Post", Mesh::SharedCylinder(0.22f, 1.6f, 10), Toon(kPost), {x, 0.8f, 0}, go->transform());
         GameObject* hinge = GameObject::Create("Hinge", go->transform());
         hinge->transform()->SetLocalPosition({kHalfWidth, kHingeHeight, 0});
         GameObject* leaf = Solid("Leaf", LeafMesh(), Toon({1, 1, 1, 1}), {0, 0, 0}, hinge->transform());

@@ -2,7 +2,10 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -191,6 +194,8 @@ std::shared_ptr<Mesh> Mesh::Box(const Vector3& size) {
       {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
       {{0, -1, 0}, {-1, 0, 0}, {0, 0, 1}},
   }};
+  m->vertices.reserve(4 * faces.size());
+  m->indices.reserve(6 * faces.size());
   for (const Face& f : faces) {
     const Vector3 c = f.n * h, r = f.r * h, u = f.u * h;
     const uint32_t a = Add(*m, c - r - u, f.n, {0, 0});
@@ -299,6 +304,11 @@ std::shared_ptr<Mesh> Mesh::Quad(float width, float height) {
 
 std::shared_ptr<Mesh> Mesh::Combine(const std::vector<Part>& parts) {
   auto m = std::make_shared<Mesh>();
+  size_t vertexCount = 0, indexCount = 0;
+  for (const Part& part : parts)
+    if (part.mesh) vertexCount += part.mesh->vertices.size(), indexCount += part.mesh->indices.size();
+  m->vertices.reserve(vertexCount);
+  m->indices.reserve(indexCount);
   for (const Part& part : parts) {
     if (!part.mesh) continue;
     const uint32_t base = static_cast<uint32_t>(m->vertices.size());
@@ -325,6 +335,40 @@ std::shared_ptr<Mesh> Mesh::Combine(const std::vector<Part>& parts) {
 
 Matrix4 Mesh::Place(const Vector3& position, const Vector3& eulerDegrees, const Vector3& scale) {
   return glm::translate(Matrix4(1.0f), position) * glm::mat4_cast(math::Euler(eulerDegrees)) * glm::scale(Matrix4(1.0f), scale);
+}
+
+namespace {
+
+// A shared primitive's kind and parameters, floats by their bits (so -0 and 0 are told apart,
+// as the meshes they make may be).
+struct SharedKey {
+  Mesh::PrimitiveType type;
+  std::array<uint32_t, 4> values;
+  auto operator<=>(const SharedKey&) const = default;
+};
+
+template <class Make>
+MeshPtr Shared(const SharedKey& key, Make&& make) {
+  static std::mutex guard;
+  static std::map<SharedKey, MeshPtr> made;
+  const std::lock_guard<std::mutex> lock(guard);
+  MeshPtr& mesh = made[key];
+  if (!mesh) mesh = make();
+  return mesh;
+}
+
+uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+
+}  // namespace
+
+MeshPtr Mesh::SharedBox(const Vector3& size) {
+  return Shared({PrimitiveType::Box, {Bits(size.x), Bits(size.y), Bits(size.z), 0}}, [&] { return Box(size); });
+}
+
+MeshPtr Mesh::SharedCylinder(float radius, float height, int segments, Shading shading) {
+  const SharedKey key{PrimitiveType::Cylinder,
+                      {Bits(radius), Bits(height), static_cast<uint32_t>(segments), static_cast<uint32_t>(shading)}};
+  return Shared(key, [&] { return Cylinder(radius, height, segments, shading); });
 }
 
 MeshPtr Mesh::Primitive(PrimitiveType type) {

@@ -75,6 +75,11 @@ class Mesh {
   static std::shared_ptr<Mesh> Plane(float width = 10.0f, float depth = 10.0f, int subdivisions = 1);
   static std::shared_ptr<Mesh> Quad(float width = 1.0f, float height = 1.0f);
 
+  /// The same mesh as Box(size) or Cylinder(...), made once per process on first use and shared
+  /// read-only by every run: for pieces that are placed many times at a few sizes.
+  static MeshPtr SharedBox(const Vector3& size);
+  static MeshPtr SharedCylinder(float radius, float height, int segments, Shading shading = Shading::Smooth);
+
   /// One part of a combined mesh: a mesh placed by `transform`, its vertex colours times `color`.
   struct Part {
     MeshPtr mesh;

@@ -74,6 +74,23 @@ TEST(MeshTest, CombinedMeshKeepsPartsPlacesAndColoursThem) {
   }
 }
 
+// Pieces placed many times share one mesh per size; a different size must never get another's.
+TEST(MeshTest, SharedPrimitivesAreOnePerSizeAndMatchTheirBuilders) {
+  const MeshPtr box = Mesh::SharedBox({2, 0.3f, 1});
+  EXPECT_EQ(Mesh::SharedBox({2, 0.3f, 1}), box);
+  EXPECT_NE(Mesh::SharedBox({2, 0.3f, 1.5f}), box);
+  const auto fresh = Mesh::Box({2, 0.3f, 1});
+  ASSERT_EQ(box->vertices.size(), fresh->vertices.size());
+  for (size_t i = 0; i < fresh->vertices.size(); ++i) EXPECT_EQ(box->vertices[i].position, fresh->vertices[i].position);
+  EXPECT_EQ(box->indices, fresh->indices);
+
+  const MeshPtr post = Mesh::SharedCylinder(0.2f, 1.6f, 10);
+  EXPECT_EQ(Mesh::SharedCylinder(0.2f, 1.6f, 10), post);
+  EXPECT_NE(Mesh::SharedCylinder(0.2f, 1.6f, 12), post);
+  EXPECT_NE(Mesh::SharedCylinder(0.2f, 1.6f, 10, Mesh::Shading::Flat), post);
+  EXPECT_EQ(post->TriangleCount(), Mesh::Cylinder(0.2f, 1.6f, 10)->TriangleCount());
+}
+
 TEST(MaterialTest, NamedColoursDefaultsAndBatchingLook) {
   Material m({1, 0, 0, 1});
   EXPECT_EQ(m.GetColor("_Color"), Color(1, 0, 0, 1));
