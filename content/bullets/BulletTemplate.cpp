@@ -39,8 +39,9 @@ GameObject* Skin(const char* name, MeshPtr mesh, Transform* parent, float trailW
 
 MeshPtr Star(int points) {
   std::vector<Mesh::Part> parts;
+  const MeshPtr spike = Mesh::Cone(0.07f, 0.32f, 4, Mesh::Shading::Flat);
   for (int i = 0; i < points; ++i)
-    parts.push_back({Mesh::Cone(0.07f, 0.32f, 4, Mesh::Shading::Flat), Mesh::Place({0, 0, 0}, {0, 0, 360.0f * i / points})});
+    parts.push_back({spike, Mesh::Place({0, 0, 0}, {0, 0, 360.0f * i / points})});
   parts.push_back({Mesh::Sphere(0.1f, 8, 5), Mesh::Place({0, 0, 0})});
   return Mesh::Combine(parts);
 }

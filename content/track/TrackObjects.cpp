@@ -1,10 +1,8 @@
 #include "content/track/TrackObjects.h"
 
 #include <cmath>
-#include <map>
-#include <string>
-#include <tuple>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "content/TemplateFields.h"
@@ -47,8 +45,9 @@ MeshPtr CoinStack() {
   static const MeshPtr mesh = [] {
     std::vector<Mesh::Part> parts;
     const Color gold{1.0f, 0.80f, 0.16f, 1}, rim{1.0f, 0.62f, 0.10f, 1};
+    const MeshPtr coin = Mesh::Cylinder(0.34f, 0.1f, 14, Mesh::Shading::Flat);
     for (int i = 0; i < 4; ++i)
-      parts.push_back({Mesh::Cylinder(0.34f, 0.1f, 14, Mesh::Shading::Flat), Mesh::Place({0.02f * (i % 2), 0.06f + 0.11f * i, 0}),
+      parts.push_back({coin, Mesh::Place({0.02f * (i % 2), 0.06f + 0.11f * i, 0}),
                        i % 2 ? rim : gold});
     parts.push_back({Mesh::Cylinder(0.34f, 0.06f, 14, Mesh::Shading::Flat), Mesh::Place({0.35f, 0.36f, 0.1f}, {70, 0, 20}), gold});
     return Mesh::Combine(parts);
@@ -80,14 +79,9 @@ void RegisterMoney() {
 }
 
 // Levels place many pieces of few sizes, and a mesh never changes once made: one mesh per kind
-// and size serves every run, made on first use under a lock.
+// and size serves every run.
 MeshPtr SizedMesh(const char* kind, float width, float height, MeshPtr (*make)(float width, float height)) {
-  static std::mutex guard;
-  static std::map<std::tuple<std::string, float, float>, MeshPtr> made;
-  const std::lock_guard<std::mutex> lock(guard);
-  MeshPtr& mesh = made[{kind, width, height}];
-  if (!mesh) mesh = make(width, height);
-  return mesh;
+  return Mesh::Shared(kind, {width, height}, [&] { return make(width, height); });
 }
 
 // Bricks in alternating rows: a bright striped barrier, readable from far away.

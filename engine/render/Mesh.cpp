@@ -1,11 +1,14 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -339,36 +342,41 @@ Matrix4 Mesh::Place(const Vector3& position, const Vector3& eulerDegrees, const 
 
 namespace {
 
-// A shared primitive's kind and parameters, floats by their bits (so -0 and 0 are told apart,
-// as the meshes they make may be).
+// What a shared mesh is: its kind and the numbers it is made from, floats by their bits (so -0
+// and 0 are told apart, as the meshes they make may be).
 struct SharedKey {
-  Mesh::PrimitiveType type;
-  std::array<uint32_t, 4> values;
+  std::string kind;
+  std::array<uint32_t, 4> values{};
+  size_t count = 0;
   auto operator<=>(const SharedKey&) const = default;
 };
 
-template <class Make>
-MeshPtr Shared(const SharedKey& key, Make&& make) {
-  static std::mutex guard;
-  static std::map<SharedKey, MeshPtr> made;
-  const std::lock_guard<std::mutex> lock(guard);
-  MeshPtr& mesh = made[key];
-  if (!mesh) mesh = make();
-  return mesh;
-}
-
-uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
-
 }  // namespace
 
+MeshPtr Mesh::Shared(const char* kind, std::initializer_list<float> values, const std::function<MeshPtr()>& make) {
+  static std::mutex guard;
+  static std::map<SharedKey, MeshPtr> made;
+  SharedKey key{kind, {}, values.size()};
+  if (values.size() > key.values.size()) throw std::invalid_argument(std::string("Mesh::Shared: too many values for '") + kind + "'");
+  std::transform(values.begin(), values.end(), key.values.begin(), [](float v) { return std::bit_cast<uint32_t>(v); });
+  {
+    const std::lock_guard<std::mutex> lock(guard);
+    if (auto it = made.find(key); it != made.end()) return it->second;
+  }
+  // Made outside the lock, as a mesh may be made of other shared ones. Two runs making the same
+  // mesh at once both make it; the first one kept is the one every caller gets.
+  MeshPtr mesh = make();
+  const std::lock_guard<std::mutex> lock(guard);
+  return made.try_emplace(std::move(key), std::move(mesh)).first->second;
+}
+
 MeshPtr Mesh::SharedBox(const Vector3& size) {
-  return Shared({PrimitiveType::Box, {Bits(size.x), Bits(size.y), Bits(size.z), 0}}, [&] { return Box(size); });
+  return Shared("Box", {size.x, size.y, size.z}, [&] { return Box(size); });
 }
 
 MeshPtr Mesh::SharedCylinder(float radius, float height, int segments, Shading shading) {
-  const SharedKey key{PrimitiveType::Cylinder,
-                      {Bits(radius), Bits(height), static_cast<uint32_t>(segments), static_cast<uint32_t>(shading)}};
-  return Shared(key, [&] { return Cylinder(radius, height, segments, shading); });
+  return Shared("Cylinder", {radius, height, static_cast<float>(segments), shading == Shading::Flat ? 1.0f : 0.0f},
+                [&] { return Cylinder(radius, height, segments, shading); });
 }
 
 MeshPtr Mesh::Primitive(PrimitiveType type) {

@@ -8,6 +8,8 @@
 // wind so that the right-hand cross product of their edges points outwards.
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -79,6 +81,10 @@ class Mesh {
   /// read-only by every run: for pieces that are placed many times at a few sizes.
   static MeshPtr SharedBox(const Vector3& size);
   static MeshPtr SharedCylinder(float radius, float height, int segments, Shading shading = Shading::Smooth);
+  /// The mesh `make()` builds, made once per process on first use and shared read-only by every
+  /// run. `kind` and up to four `values` must name everything the mesh is made from (values are
+  /// compared bit for bit).
+  static MeshPtr Shared(const char* kind, std::initializer_list<float> values, const std::function<MeshPtr()>& make);
 
   /// One part of a combined mesh: a mesh placed by `transform`, its vertex colours times `color`.
   struct Part {

@@ -89,6 +89,12 @@ TEST(MeshTest, SharedPrimitivesAreOnePerSizeAndMatchTheirBuilders) {
   EXPECT_NE(Mesh::SharedCylinder(0.2f, 1.6f, 12), post);
   EXPECT_NE(Mesh::SharedCylinder(0.2f, 1.6f, 10, Mesh::Shading::Flat), post);
   EXPECT_EQ(post->TriangleCount(), Mesh::Cylinder(0.2f, 1.6f, 10)->TriangleCount());
+
+  // Kinds keep apart meshes made from the same numbers, and a shared mesh may be made of others.
+  const MeshPtr line = Mesh::Shared("TestLine", {4}, [] { return Mesh::Combine({{Mesh::SharedBox({4, 0.1f, 1})}}); });
+  const MeshPtr banner = Mesh::Shared("TestBanner", {4}, [] { return Mesh::Box({4.7f, 0.7f, 0.15f}); });
+  EXPECT_NE(line, banner);
+  EXPECT_EQ(Mesh::Shared("TestLine", {4}, [] { return MeshPtr(); }), line);
 }
 
 TEST(MaterialTest, NamedColoursDefaultsAndBatchingLook) {
