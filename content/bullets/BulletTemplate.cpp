@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "engine/core/RunState.h"
 #include "content/level/PieceLook.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
@@ -40,14 +39,15 @@ GameObject* Skin(const char* name, MeshPtr mesh, Transform* parent, float trailW
 
 MeshPtr Star(int points) {
   std::vector<Mesh::Part> parts;
+  const MeshPtr spike = Mesh::Cone(0.07f, 0.32f, 4, Mesh::Shading::Flat);
   for (int i = 0; i < points; ++i)
-    parts.push_back({Mesh::Cone(0.07f, 0.32f, 4, Mesh::Shading::Flat), Mesh::Place({0, 0, 0}, {0, 0, 360.0f * i / points})});
+    parts.push_back({spike, Mesh::Place({0, 0, 0}, {0, 0, 360.0f * i / points})});
   parts.push_back({Mesh::Sphere(0.1f, 8, 5), Mesh::Place({0, 0, 0})});
   return Mesh::Combine(parts);
 }
 
-// Every bullet shows the same shapes (the material carries the shooter's colour), so a run builds
-// them once, with its first bullet, and the pool's later bullets share them.
+// Every bullet shows the same shapes (the material carries the shooter's colour), and a mesh never
+// changes once made: the process builds them once, with its first bullet, and every run shares them.
 struct BulletMeshes {
   MeshPtr pellet = Mesh::Sphere(0.15f, 10, 6);
   MeshPtr tracer = Mesh::Capsule(0.08f, 0.55f, 8, 2);
@@ -55,7 +55,7 @@ struct BulletMeshes {
 };
 
 GameObject* BuildBullet(Transform* parent) {
-  const BulletMeshes& meshes = RunLocal<BulletMeshes>();
+  static const BulletMeshes meshes;
   GameObject* go = GameObject::Create("Bullet", parent);
   go->SetTag("Bullet");
   go->SetLayer(kProjectileLayer);

@@ -170,7 +170,10 @@ AnimatorController FighterController() {
 
 void EnsureFighterController() {
   auto& registry = AnimatorControllers::Current();
-  if (!registry.Has(kFighterController)) registry.Register(kFighterController, FighterController());
+  if (registry.Has(kFighterController)) return;
+  // Its clips are the same for every run: made once per process, each run's registry reads them.
+  static const AnimatorController controller = FighterController();
+  registry.Register(kFighterController, controller);
 }
 
 FighterModel BuildFighterModel(Transform* parent, const Color& color) {

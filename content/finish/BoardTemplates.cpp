@@ -101,7 +101,10 @@ AnimatorController BoardFighterController() {
 
 void EnsureBoardController() {
   auto& registry = AnimatorControllers::Current();
-  if (!registry.Has(kBoardFighterController)) registry.Register(kBoardFighterController, BoardFighterController());
+  if (registry.Has(kBoardFighterController)) return;
+  // The same clips for every run: made once per process, each run's registry reads them.
+  static const AnimatorController controller = BoardFighterController();
+  registry.Register(kBoardFighterController, controller);
 }
 
 // The squad's model running the board's controller, with the run's guns hidden when the fighter

@@ -63,7 +63,7 @@ Transform* Marker(const char* name, Transform* parent, const Vector3& pos) {
 }
 
 SlotFinish3* Slot(int index, const Vector3& pos, Transform* parent) {
-  GameObject* go = Solid("SlotFinish3", Mesh::Box({1.3f, 0.06f, 1.3f}), Toon({0.62f, 0.80f, 1.0f, 1}), pos, parent);
+  GameObject* go = Solid("SlotFinish3", Mesh::SharedBox({1.3f, 0.06f, 1.3f}), Toon({0.62f, 0.80f, 1.0f, 1}), pos, parent);
   go->SetTag("Slot");
   go->SetLayer(kIgnoreRaycastLayer);
   auto* slot = go->AddComponent<SlotFinish3>();
@@ -73,7 +73,7 @@ SlotFinish3* Slot(int index, const Vector3& pos, Transform* parent) {
   box->size = {kTrigger, 1.0f, kTrigger};
   box->isTrigger = true;
   slot->boxCollider = box;
-  GameObject* vfx = Solid("Highlight", Mesh::Box({1.42f, 0.04f, 1.42f}), Material::Create({0.4f, 1.0f, 0.5f, 1}, Material::Shader::Unlit),
+  GameObject* vfx = Solid("Highlight", Mesh::SharedBox({1.42f, 0.04f, 1.42f}), Material::Create({0.4f, 1.0f, 0.5f, 1}, Material::Shader::Unlit),
                           {0, 0.05f, 0}, go->transform());
   vfx->SetActive(false);
   slot->vfx = vfx;
@@ -86,12 +86,12 @@ SlotFinish3* Slot(int index, const Vector3& pos, Transform* parent) {
 
 GameObject* BuildFinish(Transform* parent) {
   GameObject* go = GameObject::Create("Finish", parent);
-  Solid("Deck", Mesh::Box({kDeckWidth, 0.3f, kDeckDepth}), Toon({0.98f, 0.95f, 1.0f, 1}), {0, -0.15f, 0.5f * kDeckDepth - 2}, go->transform());
+  Solid("Deck", Mesh::SharedBox({kDeckWidth, 0.3f, kDeckDepth}), Toon({0.98f, 0.95f, 1.0f, 1}), {0, -0.15f, 0.5f * kDeckDepth - 2}, go->transform());
   for (float x : {-0.5f * kDeckWidth, 0.5f * kDeckWidth})
-    Solid("Rail", Mesh::Box({0.4f, 0.5f, kDeckDepth}), Toon({1.0f, 0.52f, 0.70f, 1}), {x, 0.1f, 0.5f * kDeckDepth - 2}, go->transform());
+    Solid("Rail", Mesh::SharedBox({0.4f, 0.5f, kDeckDepth}), Toon({1.0f, 0.52f, 0.70f, 1}), {x, 0.1f, 0.5f * kDeckDepth - 2}, go->transform());
   const Vector2 boardSize{kColumns * kSpacing + 0.6f, 3 * kSpacing + 0.6f};
   const float boardZ = 2.5f + kSpacing;
-  Solid("Board", Mesh::Box({boardSize.x, 0.05f, boardSize.y}), Toon({0.40f, 0.50f, 0.95f, 1}), {0, 0.02f, boardZ}, go->transform());
+  Solid("Board", Mesh::SharedBox({boardSize.x, 0.05f, boardSize.y}), Toon({0.40f, 0.50f, 0.95f, 1}), {0, 0.02f, boardZ}, go->transform());
 
   // The fight's walkable ground: the deck between the rails. The board lies flat on the deck and
   // is walked over; nothing stands on the deck to walk round.
@@ -134,7 +134,7 @@ GameObject* BuildFinish(Transform* parent) {
   GameObject* goal = GameObject::Create("Goal", go->transform());
   goal->AddComponent<Goal>();
   finish->goal = goal;
-  GameObject* x0 = Solid("x0", Mesh::Box({2.2f, 0.05f, 0.6f}), Material::Create({1.0f, 0.85f, 0.25f, 1}, Material::Shader::Unlit),
+  GameObject* x0 = Solid("x0", Mesh::SharedBox({2.2f, 0.05f, 0.6f}), Material::Create({1.0f, 0.85f, 0.25f, 1}, Material::Shader::Unlit),
                          {0, 0.03f, 0.6f}, go->transform());
   finish->x0 = x0;
   return go;

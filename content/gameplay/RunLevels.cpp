@@ -40,8 +40,8 @@ void LayRoad(const SplineComputer& track, Transform* under) {
   const auto deck = Toon({0.96f, 0.93f, 1.0f, 1});
   const auto stripe = Toon({0.84f, 0.80f, 1.0f, 1});
   const auto rail = Toon({1.0f, 0.52f, 0.70f, 1});
-  const auto deckMesh = Mesh::Box({kRoadWidth, 0.3f, kSegment + 0.05f});
-  const auto railMesh = Mesh::Box({0.4f, 0.5f, kSegment + 0.05f});
+  const auto deckMesh = Mesh::SharedBox({kRoadWidth, 0.3f, kSegment + 0.05f});
+  const auto railMesh = Mesh::SharedBox({0.4f, 0.5f, kSegment + 0.05f});
   GameObject* road = GameObject::Create("Road", under);
   const SplineSample start = track.Evaluate(0);
   int i = 0;
@@ -83,7 +83,8 @@ void JoinRunningSquad(Transform* levelSquad) {
 }
 
 GameObject* BuildRunLevelFile(const std::string& file, Transform* parent) {
-  const Kelvana::LevelFile level = Kelvana::LevelFile::Load(file);
+  const std::shared_ptr<const Kelvana::LevelFile> shared = Kelvana::LevelFile::LoadShared(file);
+  const Kelvana::LevelFile& level = *shared;
   const Kelvana::BuiltLevel built = Kelvana::LevelBuilder::Build(level, parent);
   GameObject* root = built.root.Get();
   auto* component = root->AddComponent<Kelvana::Level>();

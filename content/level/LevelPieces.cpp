@@ -124,8 +124,8 @@ void RegisterBullet() {
   Templates::Register(
       "Bullet",
       [](const Json&, Transform* parent) {
-        GameObject* go = Solid("Bullet", Mesh::Sphere(0.16f, 10, 6), Material::Create({1.0f, 0.95f, 0.4f, 1}, Material::Shader::Unlit),
-                               {0, 0, 0}, parent);
+        const MeshPtr pellet = Mesh::Shared("Pellet", {}, [] { return Mesh::Sphere(0.16f, 10, 6); });
+        GameObject* go = Solid("Bullet", pellet, Material::Create({1.0f, 0.95f, 0.4f, 1}, Material::Shader::Unlit), {0, 0, 0}, parent);
         go->SetTag("Bullet");
         go->SetLayer(kProjectileLayer);
         auto* body = go->AddComponent<Rigidbody>();
@@ -143,7 +143,7 @@ void RegisterGoal(const char* name, const char* tag, const Color& color) {
   Templates::Register(
       name,
       [name, tag, color](const Json&, Transform* parent) {
-        GameObject* go = Solid(name, Mesh::Box({7.0f, 0.1f, 1.0f}), Material::Create(color, Material::Shader::Unlit), {0, 0.05f, 0}, parent);
+        GameObject* go = Solid(name, Mesh::SharedBox({7.0f, 0.1f, 1.0f}), Material::Create(color, Material::Shader::Unlit), {0, 0.05f, 0}, parent);
         go->SetTag(tag);
         go->SetLayer(kIgnoreRaycastLayer);
         Box(go, {0, 1.0f, 0}, {7.0f, 2.0f, 1.0f}, true);
@@ -163,13 +163,13 @@ void RegisterFinishArea() {
       [](const Json& p, Transform* parent) {
         const int slots = IntField(p, "slots", 12);
         const int columns = std::min(slots, 6);
-        GameObject* go = Solid("Finish", Mesh::Box({12.0f, 0.3f, 16.0f}), Toon({0.96f, 0.93f, 1.0f, 1}), {0, -0.15f, 0}, parent);
+        GameObject* go = Solid("Finish", Mesh::SharedBox({12.0f, 0.3f, 16.0f}), Toon({0.96f, 0.93f, 1.0f, 1}), {0, -0.15f, 0}, parent);
         GameObject* board = GameObject::Create("MergeChild", go->transform());
         board->transform()->SetLocalPosition({0, 0.15f, -4.0f});
         for (int i = 0; i < slots; ++i) {
           const float x = (static_cast<float>(i % columns) - 0.5f * static_cast<float>(columns - 1)) * kSlotSpacing;
           const float z = -static_cast<float>(i / columns) * kSlotSpacing;
-          GameObject* slot = Solid("SlotFinish3", Mesh::Box({1.4f, 0.06f, 1.4f}), Toon({0.55f, 0.85f, 0.6f, 1}), {x, 0.03f, z}, board->transform());
+          GameObject* slot = Solid("SlotFinish3", Mesh::SharedBox({1.4f, 0.06f, 1.4f}), Toon({0.55f, 0.85f, 0.6f, 1}), {x, 0.03f, z}, board->transform());
           slot->SetTag("Slot");
           slot->SetLayer(kIgnoreRaycastLayer);
           Box(slot, {0, 0.5f, 0}, {kSlotTrigger, 1.0f, kSlotTrigger}, true);

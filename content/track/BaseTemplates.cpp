@@ -56,12 +56,16 @@ TypeObtacles KindOf(const std::string& name) {
 // A chunky pedestal: a coloured block with a white rim and a darker plinth, pivot at its foot so
 // that a punch swells it upwards.
 MeshPtr BaseMesh(const Color& c) {
-  const Color dark{c.r * 0.6f, c.g * 0.6f, c.b * 0.7f, 1};
-  return Mesh::Combine({
-      {Mesh::Box({kBaseSize.x, 0.2f, kBaseSize.z}), Mesh::Place({0, 0.1f, 0}), dark},
-      {Mesh::Box({kBaseSize.x - 0.16f, kBaseHeight - 0.35f, kBaseSize.z - 0.16f}), Mesh::Place({0, 0.2f + 0.5f * (kBaseHeight - 0.35f), 0}), c},
-      {Mesh::Box({kBaseSize.x, 0.15f, kBaseSize.z}), Mesh::Place({0, kBaseHeight - 0.075f, 0}),
-       {0.55f + 0.45f * c.r, 0.55f + 0.45f * c.g, 0.55f + 0.45f * c.b, 1}},
+  // One per colour, shared by every base of that kind in every run.
+  return Mesh::Shared("Base", {c.r, c.g, c.b, c.a}, [&] {
+    const Color dark{c.r * 0.6f, c.g * 0.6f, c.b * 0.7f, 1};
+    return Mesh::Combine({
+        {Mesh::Box({kBaseSize.x, 0.2f, kBaseSize.z}), Mesh::Place({0, 0.1f, 0}), dark},
+        {Mesh::Box({kBaseSize.x - 0.16f, kBaseHeight - 0.35f, kBaseSize.z - 0.16f}),
+         Mesh::Place({0, 0.2f + 0.5f * (kBaseHeight - 0.35f), 0}), c},
+        {Mesh::Box({kBaseSize.x, 0.15f, kBaseSize.z}), Mesh::Place({0, kBaseHeight - 0.075f, 0}),
+         {0.55f + 0.45f * c.r, 0.55f + 0.45f * c.g, 0.55f + 0.45f * c.b, 1}},
+    });
   });
 }
 
@@ -119,9 +123,10 @@ MeshPtr CrateMesh() {
   static const MeshPtr mesh = [] {
     const Color wood{1.0f, 0.72f, 0.2f, 1}, band{0.75f, 0.42f, 0.12f, 1}, coin{1.0f, 0.92f, 0.4f, 1};
     std::vector<Mesh::Part> parts{{Mesh::Box({1.1f, 1.1f, 1.1f}), Mesh::Place({0, 0, 0}), wood}};
-    for (float y : {-0.42f, 0.42f}) parts.push_back({Mesh::Box({1.14f, 0.14f, 1.14f}), Mesh::Place({0, y, 0}), band});
-    for (float z : {-0.57f, 0.57f})
-      parts.push_back({Mesh::Cylinder(0.26f, 0.05f, 12, Mesh::Shading::Flat), Mesh::Place({0, 0, z}, {90, 0, 0}), coin});
+    const MeshPtr hoop = Mesh::Box({1.14f, 0.14f, 1.14f});
+    const MeshPtr face = Mesh::Cylinder(0.26f, 0.05f, 12, Mesh::Shading::Flat);
+    for (float y : {-0.42f, 0.42f}) parts.push_back({hoop, Mesh::Place({0, y, 0}), band});
+    for (float z : {-0.57f, 0.57f}) parts.push_back({face, Mesh::Place({0, 0, z}, {90, 0, 0}), coin});
     return Mesh::Combine(parts);
   }();
   return mesh;
@@ -159,9 +164,11 @@ MeshPtr DrumMesh() {
   static const MeshPtr mesh = [] {
     const Color grey{0.62f, 0.64f, 0.78f, 1}, stripe{1.0f, 0.86f, 0.3f, 1};
     std::vector<Mesh::Part> parts{{Mesh::Cylinder(0.5f, 1.8f, 8, Mesh::Shading::Flat), Mesh::Place({0, 0.9f, 0}), grey}};
-    for (float y : {0.45f, 1.35f}) parts.push_back({Mesh::Cylinder(0.53f, 0.16f, 8, Mesh::Shading::Flat), Mesh::Place({0, y, 0}), stripe});
+    const MeshPtr band = Mesh::Cylinder(0.53f, 0.16f, 8, Mesh::Shading::Flat);
+    const MeshPtr fin = Mesh::Box({0.12f, 1.4f, 0.5f});
+    for (float y : {0.45f, 1.35f}) parts.push_back({band, Mesh::Place({0, y, 0}), stripe});
     for (int i = 0; i < 4; ++i)
-      parts.push_back({Mesh::Box({0.12f, 1.4f, 0.5f}), Mesh::Place({0, 0.9f, 0}, {0, 45.0f + 90.0f * i, 0}) * Mesh::Place({0, 0, 0.6f}),
+      parts.push_back({fin, Mesh::Place({0, 0.9f, 0}, {0, 45.0f + 90.0f * i, 0}) * Mesh::Place({0, 0, 0.6f}),
                        {0.35f, 0.38f, 0.55f, 1}});
     return Mesh::Combine(parts);
   }();

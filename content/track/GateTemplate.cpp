@@ -124,7 +124,7 @@ GameObject* BuildGate(const Json& p, Transform* parent) {
   GameObject* frame = Solid("Frame", FrameMesh(), Material::Create({1, 1, 1, 1}), {0, 0, 0}, go->transform());
   frame->AddComponent<BlobShadow>()->radius = 0.9f;
   gate->rendererGate = frame->GetComponent<MeshRenderer>();
-  GameObject* glass = Solid("Glass", Mesh::Box({kOpening, kHeight, 0.06f}), Material::Create({1, 1, 1, 1}, Material::Shader::Transparent),
+  GameObject* glass = Solid("Glass", Mesh::SharedBox({kOpening, kHeight, 0.06f}), Material::Create({1, 1, 1, 1}, Material::Shader::Transparent),
                             {0, 0.5f * kHeight, 0}, go->transform());
   gate->rendererGlass = glass->GetComponent<MeshRenderer>();
 

@@ -45,8 +45,9 @@ MeshPtr LeafMesh() {
   static const MeshPtr m = [] {
     std::vector<Mesh::Part> parts;
     const int n = 6;
+    const MeshPtr slat = Mesh::Box({0.5f, kLeafLength / n - 0.02f, 0.3f});
     for (int i = 0; i < n; ++i)
-      parts.push_back({Mesh::Box({0.5f, kLeafLength / n - 0.02f, 0.3f}), Mesh::Place({0, (i + 0.5f) * kLeafLength / n, 0}),
+      parts.push_back({slat, Mesh::Place({0, (i + 0.5f) * kLeafLength / n, 0}),
                        i % 2 ? kStripe : kDanger});
     return Mesh::Combine(parts);
   }();
@@ -60,7 +61,7 @@ void RegisterFoldingDoor() {
         GameObject* go = GameObject::Create("CuaGapController", parent);
         Carrier(go);
         for (float x : {-kHalfWidth - 0.25f, kHalfWidth + 0.25f})
-          Solid("Post", Mesh::Cylinder(0.22f, 1.6f, 10), Toon(kPost), {x, 0.8f, 0}, go->transform());
+          Solid("Post", Mesh::SharedCylinder(0.22f, 1.6f, 10), Toon(kPost), {x, 0.8f, 0}, go->transform());
         GameObject* hinge = GameObject::Create("Hinge", go->transform());
         hinge->transform()->SetLocalPosition({kHalfWidth, kHingeHeight, 0});
         GameObject* leaf = Solid("Leaf", LeafMesh(), Toon({1, 1, 1, 1}), {0, 0, 0}, hinge->transform());
@@ -98,11 +99,22 @@ void EnsureSpikeController() {
 MeshPtr BladesMesh() {
   static const MeshPtr m = [] {
     std::vector<Mesh::Part> parts;
+    const MeshPtr blade = Mesh::Cone(0.17f, 0.7f, 5, Mesh::Shading::Flat);
     for (int i = 0; i < 7; ++i)
       for (int j = 0; j < 2; ++j)
-        parts.push_back({Mesh::Cone(0.17f, 0.7f, 5, Mesh::Shading::Flat), Mesh::Place({-2.1f + 0.7f * i, 0.35f, -0.25f + 0.5f * j}),
+        parts.push_back({blade, Mesh::Place({-2.1f + 0.7f * i, 0.35f, -0.25f + 0.5f * j}),
                          {0.86f, 0.88f, 0.96f, 1}});
     return Mesh::Combine(parts);
+  }();
+  return m;
+}
+
+MeshPtr PlateMesh() {
+  static const MeshPtr m = [] {
+    std::vector<Mesh::Part> plate{{Mesh::Box({5.2f, 0.06f, 3.4f}), Mesh::Place({0, 0.03f, -0.6f}), {0.35f, 0.33f, 0.45f, 1}}};
+    const MeshPtr mark = Mesh::Box({0.5f, 0.065f, 0.3f});
+    for (int i = 0; i < 5; ++i) plate.push_back({mark, Mesh::Place({-2.0f + 1.0f * i, 0.035f, -2.1f}, {0, 30, 0}), kStripe});
+    return Mesh::Combine(plate);
   }();
   return m;
 }
@@ -114,10 +126,7 @@ void RegisterSpikes() {
         GameObject* go = GameObject::Create("Spikes", parent);
         go->SetLayer(kIgnoreRaycastLayer);
         Carrier(go);
-        std::vector<Mesh::Part> plate{{Mesh::Box({5.2f, 0.06f, 3.4f}), Mesh::Place({0, 0.03f, -0.6f}), {0.35f, 0.33f, 0.45f, 1}}};
-        for (int i = 0; i < 5; ++i)
-          plate.push_back({Mesh::Box({0.5f, 0.065f, 0.3f}), Mesh::Place({-2.0f + 1.0f * i, 0.035f, -2.1f}, {0, 30, 0}), kStripe});
-        Solid("Plate", Mesh::Combine(plate), Toon({1, 1, 1, 1}), {0, 0, 0}, go->transform());
+        Solid("Plate", PlateMesh(), Toon({1, 1, 1, 1}), {0, 0, 0}, go->transform());
         GameObject* blades = Solid("Blades", BladesMesh(), Toon({1, 1, 1, 1}), {0, kSunk, 0}, go->transform());
         blades->SetTag("Base");
         blades->SetLayer(kIgnoreRaycastLayer);

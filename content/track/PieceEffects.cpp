@@ -8,7 +8,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/RunState.h"
 #include "engine/core/Templates.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
@@ -25,10 +24,15 @@ namespace {
 
 constexpr const char* kDebrisController = "BaseDebris";
 
-// Every chunk of every break is the same block: a run builds its shape once.
+// Every chunk of every break is the same block, and a mesh never changes once made: the process
+// builds its shape once and every run shares it.
 struct DebrisShapes {
   MeshPtr chunk = Mesh::Box({0.35f, 0.3f, 0.35f});
 };
+const DebrisShapes& Debris() {
+  static const DebrisShapes shapes;
+  return shapes;
+}
 
 // One short state whose event throws the chunks just after the effect appears.
 void EnsureDebrisController() {
@@ -53,7 +57,7 @@ void RegisterBaseDebris() {
         Burst(go, 22, {0.5f, 0.62f, 1.0f, 1}, {4, 8}, {0.18f, 0.34f}, 1.6f, ParticleSystem::StopAction::None);
         GameObject* chunks = GameObject::Create("Chunks", go->transform());
         const MaterialPtr stone = Toon({0.55f, 0.64f, 1.0f, 1});
-        const MeshPtr& block = RunLocal<DebrisShapes>().chunk;
+        const MeshPtr& block = Debris().chunk;
         for (int i = 0; i < 8; ++i) {
           const float a = 45.0f * static_cast<float>(i);
           GameObject* c = Solid("Chunk", block, stone, {0, 0.5f, 0}, chunks->transform());

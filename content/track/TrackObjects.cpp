@@ -1,10 +1,8 @@
 #include "content/track/TrackObjects.h"
 
 #include <cmath>
-#include <map>
-#include <string>
-#include <tuple>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "content/TemplateFields.h"
@@ -47,8 +45,9 @@ MeshPtr CoinStack() {
   static const MeshPtr mesh = [] {
     std::vector<Mesh::Part> parts;
     const Color gold{1.0f, 0.80f, 0.16f, 1}, rim{1.0f, 0.62f, 0.10f, 1};
+    const MeshPtr coin = Mesh::Cylinder(0.34f, 0.1f, 14, Mesh::Shading::Flat);
     for (int i = 0; i < 4; ++i)
-      parts.push_back({Mesh::Cylinder(0.34f, 0.1f, 14, Mesh::Shading::Flat), Mesh::Place({0.02f * (i % 2), 0.06f + 0.11f * i, 0}),
+      parts.push_back({coin, Mesh::Place({0.02f * (i % 2), 0.06f + 0.11f * i, 0}),
                        i % 2 ? rim : gold});
     parts.push_back({Mesh::Cylinder(0.34f, 0.06f, 14, Mesh::Shading::Flat), Mesh::Place({0.35f, 0.36f, 0.1f}, {70, 0, 20}), gold});
     return Mesh::Combine(parts);
@@ -80,14 +79,9 @@ void RegisterMoney() {
 }
 
 // Levels place many pieces of few sizes, and a mesh never changes once made: one mesh per kind
-// and size serves every run, made on first use under a lock.
+// and size serves every run.
 MeshPtr SizedMesh(const char* kind, float width, float height, MeshPtr (*make)(float width, float height)) {
-  static std::mutex guard;
-  static std::map<std::tuple<std::string, float, float>, MeshPtr> made;
-  const std::lock_guard<std::mutex> lock(guard);
-  MeshPtr& mesh = made[{kind, width, height}];
-  if (!mesh) mesh = make(width, height);
-  return mesh;
+  return Mesh::Shared(kind, {width, height}, [&] { return make(width, height); });
 }
 
 // Bricks in alternating rows: a bright striped barrier, readable from far away.
@@ -95,11 +89,12 @@ MeshPtr WallMesh(float width, float height) {
   const Color red{1.0f, 0.38f, 0.42f, 1}, white{1, 1, 1, 1};
   const int rows = std::max(1, static_cast<int>(std::round(height / 0.4f)));
   const int columns = std::max(1, static_cast<int>(std::round(width / 0.5f)));
+  const MeshPtr brick = Mesh::Box({width / columns - 0.04f, height / rows - 0.04f, 0.5f});
   std::vector<Mesh::Part> bricks;
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) {
       const float x = (static_cast<float>(c) + 0.5f) * width / columns - 0.5f * width;
-      bricks.push_back({Mesh::Box({width / columns - 0.04f, height / rows - 0.04f, 0.5f}),
+      bricks.push_back({brick,
                         Mesh::Place({x, (static_cast<float>(r) + 0.5f) * height / rows, 0}), (r + c) % 2 ? white : red});
     }
   return Mesh::Combine(bricks);
@@ -107,11 +102,12 @@ MeshPtr WallMesh(float width, float height) {
 
 // A chequered strip across the deck.
 MeshPtr LineMesh(float width, float /*height*/) {
+  const MeshPtr square = Mesh::SharedBox({0.5f, 0.04f, 0.5f});
   std::vector<Mesh::Part> squares;
   const int n = static_cast<int>(width / 0.5f);
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < 2; ++j)
-      squares.push_back({Mesh::Box({0.5f, 0.04f, 0.5f}), Mesh::Place({-0.5f * width + 0.25f + 0.5f * i, 0.02f, -0.25f + 0.5f * j}),
+      squares.push_back({square, Mesh::Place({-0.5f * width + 0.25f + 0.5f * i, 0.02f, -0.25f + 0.5f * j}),
                          (i + j) % 2 ? Color{0.1f, 0.1f, 0.15f, 1} : Color{1, 1, 1, 1}});
   return Mesh::Combine(squares);
 }
@@ -138,7 +134,7 @@ void RegisterArrow(const char* name, bool fast) {
       [name, fast](const Json&, Transform* parent) {
         GameObject* go = Piece(name, name, parent);
         const Color pad = fast ? Color{0.25f, 0.85f, 0.45f, 1} : Color{1.0f, 0.55f, 0.2f, 1};
-        Solid("Pad", Mesh::Box({2.6f, 0.06f, 3.2f}), Toon({pad.r * 0.6f + 0.4f, pad.g * 0.6f + 0.4f, pad.b * 0.6f + 0.4f, 1}),
+        Solid("Pad", Mesh::SharedBox({2.6f, 0.06f, 3.2f}), Toon({pad.r * 0.6f + 0.4f, pad.g * 0.6f + 0.4f, pad.b * 0.6f + 0.4f, 1}),
               {0, 0.03f, 0}, go->transform());
         for (int i = 0; i < 3; ++i) {
           GameObject* c = Solid("Chevron", Chevron(), Material::Create(pad, Material::Shader::Unlit), {0, 0.08f, -0.9f + 0.9f * i},
@@ -157,14 +153,14 @@ void RegisterJumpPad() {
       "JumpPad",
       [](const Json&, Transform* parent) {
         GameObject* go = Piece("JumpPad", "Jump", parent);
-        GameObject* board = Solid("Board", Mesh::Box({2.6f, 0.14f, 1.8f}), Toon({0.35f, 0.7f, 1.0f, 1}), {0, 0.32f, 0}, go->transform());
+        GameObject* board = Solid("Board", Mesh::SharedBox({2.6f, 0.14f, 1.8f}), Toon({0.35f, 0.7f, 1.0f, 1}), {0, 0.32f, 0}, go->transform());
         board->transform()->SetLocalEulerAngles({-10, 0, 0});
         for (int i = 0; i < 2; ++i)
           Solid("Chevron", Chevron(), Material::Create({1, 1, 1, 1}, Material::Shader::Unlit), {0, 0.09f, -0.35f + 0.7f * i},
                 board->transform())
               ->transform()->SetLocalScale({0.7f, 1, 0.5f});
         for (float x : {-1.0f, 1.0f})
-          Solid("Spring", Mesh::Cylinder(0.16f, 0.4f, 10), Toon({1.0f, 0.85f, 0.25f, 1}), {x, 0.2f, 0.55f}, go->transform());
+          Solid("Spring", Mesh::SharedCylinder(0.16f, 0.4f, 10), Toon({1.0f, 0.85f, 0.25f, 1}), {x, 0.2f, 0.55f}, go->transform());
         Volume(go, {0, 0.75f, 0}, {2.6f, 1.5f, 1.8f});
         return go;
       },

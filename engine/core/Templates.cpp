@@ -1,5 +1,6 @@
 #include "engine/core/Templates.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -19,6 +20,10 @@ struct Entry {
 std::map<std::string, Entry>& Registry() {
   static std::map<std::string, Entry> r;
   return r;
+}
+std::atomic<std::uint64_t>& RegistryVersion() {
+  static std::atomic<std::uint64_t> version{0};
+  return version;
 }
 std::shared_mutex& RegistryLock() {
   static std::shared_mutex m;
@@ -40,11 +45,14 @@ const TemplateField* TemplateSchema::Find(const std::string& name) const {
 void Templates::Register(const std::string& name, TemplateBuilder builder) {
   std::unique_lock lock(RegistryLock());
   Registry()[name] = Entry{std::move(builder), std::nullopt};
+  RegistryVersion().fetch_add(1);
 }
 void Templates::Register(const std::string& name, TemplateBuilder builder, TemplateSchema schema) {
   std::unique_lock lock(RegistryLock());
   Registry()[name] = Entry{std::move(builder), std::move(schema)};
+  RegistryVersion().fetch_add(1);
 }
+std::uint64_t Templates::Version() { return RegistryVersion().load(); }
 bool Templates::Has(const std::string& name) { return Find(name) != nullptr; }
 std::vector<std::string> Templates::Names() {
   std::shared_lock lock(RegistryLock());

@@ -6,6 +6,7 @@
 // error of the file, not a surprise inside the builder. A template registered without a schema
 // accepts no fields from such files.
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -60,6 +61,8 @@ class Templates {
   static std::vector<std::string> Names();
   /// The declared fields of `name`, or nullptr when it is unknown or declared none.
   static const TemplateSchema* Schema(const std::string& name);
+  /// Moves on every Register: what was checked against the registry is checked again after it.
+  static std::uint64_t Version();
   /// Builds a copy of template `name`. Throws std::runtime_error naming it when it is unknown.
   static GameObject* Instantiate(const std::string& name, const Json& params = Json::object(),
                                  Transform* parent = nullptr);

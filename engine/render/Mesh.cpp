@@ -1,8 +1,14 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -191,6 +197,8 @@ std::shared_ptr<Mesh> Mesh::Box(const Vector3& size) {
       {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
       {{0, -1, 0}, {-1, 0, 0}, {0, 0, 1}},
   }};
+  m->vertices.reserve(4 * faces.size());
+  m->indices.reserve(6 * faces.size());
   for (const Face& f : faces) {
     const Vector3 c = f.n * h, r = f.r * h, u = f.u * h;
     const uint32_t a = Add(*m, c - r - u, f.n, {0, 0});
@@ -299,6 +307,11 @@ std::shared_ptr<Mesh> Mesh::Quad(float width, float height) {
 
 std::shared_ptr<Mesh> Mesh::Combine(const std::vector<Part>& parts) {
   auto m = std::make_shared<Mesh>();
+  size_t vertexCount = 0, indexCount = 0;
+  for (const Part& part : parts)
+    if (part.mesh) vertexCount += part.mesh->vertices.size(), indexCount += part.mesh->indices.size();
+  m->vertices.reserve(vertexCount);
+  m->indices.reserve(indexCount);
   for (const Part& part : parts) {
     if (!part.mesh) continue;
     const uint32_t base = static_cast<uint32_t>(m->vertices.size());
@@ -325,6 +338,45 @@ std::shared_ptr<Mesh> Mesh::Combine(const std::vector<Part>& parts) {
 
 Matrix4 Mesh::Place(const Vector3& position, const Vector3& eulerDegrees, const Vector3& scale) {
   return glm::translate(Matrix4(1.0f), position) * glm::mat4_cast(math::Euler(eulerDegrees)) * glm::scale(Matrix4(1.0f), scale);
+}
+
+namespace {
+
+// What a shared mesh is: its kind and the numbers it is made from, floats by their bits (so -0
+// and 0 are told apart, as the meshes they make may be).
+struct SharedKey {
+  std::string kind;
+  std::array<uint32_t, 4> values{};
+  size_t count = 0;
+  auto operator<=>(const SharedKey&) const = default;
+};
+
+}  // namespace
+
+MeshPtr Mesh::Shared(const char* kind, std::initializer_list<float> values, const std::function<MeshPtr()>& make) {
+  static std::mutex guard;
+  static std::map<SharedKey, MeshPtr> made;
+  SharedKey key{kind, {}, values.size()};
+  if (values.size() > key.values.size()) throw std::invalid_argument(std::string("Mesh::Shared: too many values for '") + kind + "'");
+  std::transform(values.begin(), values.end(), key.values.begin(), [](float v) { return std::bit_cast<uint32_t>(v); });
+  {
+    const std::lock_guard<std::mutex> lock(guard);
+    if (auto it = made.find(key); it != made.end()) return it->second;
+  }
+  // Made outside the lock, as a mesh may be made of other shared ones. Two runs making the same
+  // mesh at once both make it; the first one kept is the one every caller gets.
+  MeshPtr mesh = make();
+  const std::lock_guard<std::mutex> lock(guard);
+  return made.try_emplace(std::move(key), std::move(mesh)).first->second;
+}
+
+MeshPtr Mesh::SharedBox(const Vector3& size) {
+  return Shared("Box", {size.x, size.y, size.z}, [&] { return Box(size); });
+}
+
+MeshPtr Mesh::SharedCylinder(float radius, float height, int segments, Shading shading) {
+  return Shared("Cylinder", {radius, height, static_cast<float>(segments), shading == Shading::Flat ? 1.0f : 0.0f},
+                [&] { return Cylinder(radius, height, segments, shading); });
 }
 
 MeshPtr Mesh::Primitive(PrimitiveType type) {

@@ -8,6 +8,8 @@
 // wind so that the right-hand cross product of their edges points outwards.
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -74,6 +76,15 @@ class Mesh {
   static std::shared_ptr<Mesh> Cone(float radius = 0.5f, float height = 1.0f, int segments = 24, Shading shading = Shading::Smooth);
   static std::shared_ptr<Mesh> Plane(float width = 10.0f, float depth = 10.0f, int subdivisions = 1);
   static std::shared_ptr<Mesh> Quad(float width = 1.0f, float height = 1.0f);
+
+  /// The same mesh as Box(size) or Cylinder(...), made once per process on first use and shared
+  /// read-only by every run: for pieces that are placed many times at a few sizes.
+  static MeshPtr SharedBox(const Vector3& size);
+  static MeshPtr SharedCylinder(float radius, float height, int segments, Shading shading = Shading::Smooth);
+  /// The mesh `make()` builds, made once per process on first use and shared read-only by every
+  /// run. `kind` and up to four `values` must name everything the mesh is made from (values are
+  /// compared bit for bit).
+  static MeshPtr Shared(const char* kind, std::initializer_list<float> values, const std::function<MeshPtr()>& make);
 
   /// One part of a combined mesh: a mesh placed by `transform`, its vertex colours times `color`.
   struct Part {

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/core/RunState.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/JsonText.h"
 #include "engine/platform/Resources.h"
+#include "game/level/FileCache.h"
 
 namespace {
 
@@ -239,9 +241,18 @@ DataConfigSO DataConfigSO::FromJson(const nlohmann::ordered_json& json, const st
 
 std::shared_ptr<const DataConfigSO> DataConfigSO::Load() {
   auto& asset = Shared();
-  if (!asset)
-    asset = std::make_shared<const DataConfigSO>(
-        FromJson(engine::Resources::LoadJson("tuning"), "tuning.json"));
+  if (asset) return asset;
+  const std::string file = engine::Resources::Resolve("tuning");
+  if (file.empty()) {
+    asset = std::make_shared<const DataConfigSO>(FromJson(engine::Resources::LoadJson("tuning"), "tuning.json"));
+    return asset;
+  }
+  std::string error;
+  const auto text = engine::ReadWholeFile(file, &error);
+  if (!text) throw std::runtime_error("cannot read resource '" + file + "': " + error);
+  // Every run of the process reads the same file: parsed once while its text stays the same.
+  static Kelvana::FileCache<DataConfigSO> parsed;
+  asset = parsed.Get(file, *text, 0, [&] { return FromJson(engine::ParseOrderedJson(*text, file), "tuning.json"); });
   return asset;
 }
 

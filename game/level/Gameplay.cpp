@@ -174,7 +174,8 @@ Kelvana::Level* Gameplay::LoadLevel(const std::string& name) {
   if (file.empty())
     throw std::runtime_error("Gameplay: the level '" + name + "' named by the catalogue has no template or file '" +
                              path + "'");
-  const LevelFile data = LevelFile::Load(file);
+  const std::shared_ptr<const LevelFile> shared = LevelFile::LoadShared(file);
+  const LevelFile& data = *shared;
   const BuiltLevel built = LevelBuilder::Build(data, transform());
   engine::GameObject* root = built.root.Get();
   Kelvana::Level* level = root->GetComponent<Kelvana::Level>();

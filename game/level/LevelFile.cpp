@@ -6,6 +6,7 @@
 #include "engine/core/Templates.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/JsonText.h"
+#include "game/level/FileCache.h"
 
 namespace Kelvana {
 
@@ -320,6 +321,16 @@ LevelFile LevelFile::Read(const std::string& path) {
 LevelFile LevelFile::Load(const std::string& path) {
   LevelFile level = Read(path);
   if (!level.problems.empty()) throw LevelFileError(level.problems.front());
+  return level;
+}
+
+std::shared_ptr<const LevelFile> LevelFile::LoadShared(const std::string& path) {
+  std::string error;
+  const auto text = engine::ReadWholeFile(path, &error);
+  if (!text) return std::make_shared<const LevelFile>(Load(path));  // reports what is wrong with it
+  static FileCache<LevelFile> parsed;
+  auto level = parsed.Get(path, *text, engine::Templates::Version(), [&] { return Parse(*text, path); });
+  if (!level->problems.empty()) throw LevelFileError(level->problems.front());
   return level;
 }
 

@@ -28,6 +28,7 @@
 // Reading never throws on bad data: each problem is kept with its place, a JSON pointer such as
 // "/pieces/3/hp". Load() turns the first one into an error for callers that need a good level.
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -104,6 +105,9 @@ struct LevelFile {
   static LevelFile Read(const std::string& path);
   /// Read(path), throwing LevelFileError for its first problem.
   static LevelFile Load(const std::string& path);
+  /// Load(path), the parse shared by every run of the process while the file's text and the
+  /// template registry stay the same (the file is read again each time to make sure).
+  static std::shared_ptr<const LevelFile> LoadShared(const std::string& path);
   bool Ok() const { return problems.empty(); }
 };
 

@@ -74,6 +74,29 @@ TEST(MeshTest, CombinedMeshKeepsPartsPlacesAndColoursThem) {
   }
 }
 
+// Pieces placed many times share one mesh per size; a different size must never get another's.
+TEST(MeshTest, SharedPrimitivesAreOnePerSizeAndMatchTheirBuilders) {
+  const MeshPtr box = Mesh::SharedBox({2, 0.3f, 1});
+  EXPECT_EQ(Mesh::SharedBox({2, 0.3f, 1}), box);
+  EXPECT_NE(Mesh::SharedBox({2, 0.3f, 1.5f}), box);
+  const auto fresh = Mesh::Box({2, 0.3f, 1});
+  ASSERT_EQ(box->vertices.size(), fresh->vertices.size());
+  for (size_t i = 0; i < fresh->vertices.size(); ++i) EXPECT_EQ(box->vertices[i].position, fresh->vertices[i].position);
+  EXPECT_EQ(box->indices, fresh->indices);
+
+  const MeshPtr post = Mesh::SharedCylinder(0.2f, 1.6f, 10);
+  EXPECT_EQ(Mesh::SharedCylinder(0.2f, 1.6f, 10), post);
+  EXPECT_NE(Mesh::SharedCylinder(0.2f, 1.6f, 12), post);
+  EXPECT_NE(Mesh::SharedCylinder(0.2f, 1.6f, 10, Mesh::Shading::Flat), post);
+  EXPECT_EQ(post->TriangleCount(), Mesh::Cylinder(0.2f, 1.6f, 10)->TriangleCount());
+
+  // Kinds keep apart meshes made from the same numbers, and a shared mesh may be made of others.
+  const MeshPtr line = Mesh::Shared("TestLine", {4}, [] { return Mesh::Combine({{Mesh::SharedBox({4, 0.1f, 1})}}); });
+  const MeshPtr banner = Mesh::Shared("TestBanner", {4}, [] { return Mesh::Box({4.7f, 0.7f, 0.15f}); });
+  EXPECT_NE(line, banner);
+  EXPECT_EQ(Mesh::Shared("TestLine", {4}, [] { return MeshPtr(); }), line);
+}
+
 TEST(MaterialTest, NamedColoursDefaultsAndBatchingLook) {
   Material m({1, 0, 0, 1});
   EXPECT_EQ(m.GetColor("_Color"), Color(1, 0, 0, 1));

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "engine/core/Templates.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/spline/SplineComputer.h"
 #include "game/level/LevelBuilder.h"
@@ -105,6 +106,44 @@ TEST(LevelFile, ReadsThroughTheBoundedReader) {
   ASSERT_EQ(folder.problems.size(), 1u);
   EXPECT_NE(folder.problems[0].what.find("is a folder"), std::string::npos);
   EXPECT_THROW(LevelFile::Load("/tmp"), Kelvana::LevelFileError);
+}
+
+// Runs share one parse of a level file; a stale one would build yesterday's level.
+TEST(LevelFile, SharedParseIsRenewedWhenTheTextOrTheTemplatesChange) {
+  const auto path = std::filesystem::temp_directory_path() / ("kelvana-shared-level-" + std::to_string(::getpid()) + ".json");
+  const auto write = [&](const Json& level) { std::ofstream(path) << level.dump(); };
+  Json level = leveltest::GoodLevel();
+  level["pieces"][2]["hp"] = 5;
+  write(level);
+  const auto first = LevelFile::LoadShared(path.string());
+  EXPECT_EQ(LevelFile::LoadShared(path.string()), first);
+
+  // The same size and, quite likely, the same modification time: only the text tells them apart.
+  level["pieces"][2]["hp"] = 7;
+  write(level);
+  const auto edited = LevelFile::LoadShared(path.string());
+  EXPECT_NE(edited, first);
+  EXPECT_EQ(edited->pieces[2].fields["hp"], 7);
+  EXPECT_EQ(first->pieces[2].fields["hp"], 5);  // holders of the old parse keep it intact
+
+  // A template registered again may accept other fields: the file is checked anew.
+  const auto* schema = engine::Templates::Schema("MoneyBox");
+  ASSERT_NE(schema, nullptr);
+  engine::TemplateSchema narrower = *schema;
+  std::erase_if(narrower.fields, [](const engine::TemplateField& f) { return f.name == "hp"; });
+  const engine::TemplateSchema original = *schema;
+  const auto build = [](const engine::Json& p, engine::Transform* parent) {
+    return engine::Templates::Instantiate("Money", p, parent);
+  };
+  engine::Templates::Register("MoneyBoxNarrow", build, narrower);
+  level["pieces"][2]["template"] = "MoneyBoxNarrow";
+  write(level);
+  EXPECT_THROW(LevelFile::LoadShared(path.string()), Kelvana::LevelFileError);
+  engine::Templates::Register("MoneyBoxNarrow", build, original);
+  EXPECT_EQ(LevelFile::LoadShared(path.string())->pieces[2].fields["hp"], 7);
+
+  std::filesystem::remove(path);
+  EXPECT_THROW(LevelFile::LoadShared(path.string()), Kelvana::LevelFileError);
 }
 
 TEST(LevelBuilder, PlacesPiecesAlongTheTrackAndWiresTheirReferences) {
