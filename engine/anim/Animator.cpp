@@ -486,14 +486,16 @@ bool Animator::Fire(const AnimatorGraph::Transition& t, float previousTime) {
   return true;
 }
 
-void Animator::Step(float seconds) {
-  const Ref<Animator> self = this;
-  StepClock(seconds);
-  if (self) ApplyPose();
+void Animator::Step(float seconds) { StepAndPose(seconds); }
+
+bool Animator::StepAndPose(float seconds) {
+  if (!StepClock(seconds)) return false;
+  ApplyPose();
+  return true;
 }
 
-void Animator::StepClock(float seconds) {
-  if (!graph_ || state_ < 0) return;
+bool Animator::StepClock(float seconds) {
+  if (!graph_ || state_ < 0) return true;
   if (!(seconds > 0) || !std::isfinite(seconds)) seconds = 0;
   const auto& s = graph_->States()[state_];
   const float previousTime = time_;
@@ -506,10 +508,14 @@ void Animator::StepClock(float seconds) {
     if (fadeElapsed_ >= fadeDuration_) previous_ = -1;
   }
 
-  const unsigned entries = entries_;
-  const Ref<Animator> self = this;
-  RaiseEvents(previousTime, time_);
-  if (!self || entries_ != entries || !graph_) return;
+  // Most states have no events, and then no handler can have moved or destroyed the animator.
+  if (!s.events.empty()) {
+    const unsigned entries = entries_;
+    const Ref<Animator> self = this;
+    RaiseEvents(previousTime, time_);
+    if (!self) return false;
+    if (entries_ != entries || !graph_) return true;
+  }
   freshEntry_ = false;
 
   const auto& transitions = graph_->Transitions();
@@ -518,13 +524,14 @@ void Animator::StepClock(float seconds) {
   for (int index : graph_->AnyStateTransitions()) {
     const AnimatorGraph::Transition& t = transitions[index];
     if (t.gate >= 0 && values[t.gate] == 0) continue;
-    if (MayTake(t, state_, values_) && Fire(t, previousTime)) return;
+    if (MayTake(t, state_, values_) && Fire(t, previousTime)) return true;
   }
   for (int index : graph_->States()[state_].transitions) {
     const AnimatorGraph::Transition& t = transitions[index];
     if (t.gate >= 0 && values[t.gate] == 0) continue;
-    if (MayTake(t, state_, values_) && Fire(t, previousTime)) return;
+    if (MayTake(t, state_, values_) && Fire(t, previousTime)) return true;
   }
+  return true;
 }
 
 void Animator::Awake() {
@@ -552,10 +559,9 @@ void Animator::OnDisable() {
 
 void Animator::Advance(float dt, float unscaledDt) {
   if (!graph_) return;
-  const Ref<Animator> self = this;
-  Step((useUnscaledTime ? unscaledDt : dt) * std::max(0.0f, speed));
+  const bool here = StepAndPose((useUnscaledTime ? unscaledDt : dt) * std::max(0.0f, speed));
   // Most animators pose their own transforms and nobody listens: no pose to build for no one.
-  if (self && onPose.Count() > 0) onPose.Invoke(Pose());
+  if (here && onPose.Count() > 0) onPose.Invoke(Pose());
 }
 
 }  // namespace engine

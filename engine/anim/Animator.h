@@ -118,8 +118,11 @@ class Animator : public Behaviour {
 
  private:
   friend class Animators;
-  /// The clock, events and transition of one step, without the pose.
-  void StepClock(float seconds);
+  /// The clock, events and transition of one step, without the pose. False when an event's
+  /// handler destroyed the animator: nothing of it may be touched then.
+  bool StepClock(float seconds);
+  /// Step; false when the animator is gone by its end (as StepClock).
+  bool StepAndPose(float seconds);
   /// One frame: steps by the frame time and raises onPose.
   void Advance(float dt, float unscaledDt);
   /// Finds the transforms the controller's clips animate and remembers their rest pose.
