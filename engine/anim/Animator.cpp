@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -152,14 +151,15 @@ void Animator::ApplyPose() {
   lastInputs_ = inputs;
   if (resample) {
     if (restSet_ >= 0) {
-      uint32_t words[sizeof inputs / sizeof(uint32_t)];
-      std::memcpy(words, &inputs, sizeof inputs);
-      const size_t slot = PoseSharing::Slot(restSet_, words, std::size(words));
-      if (const Animator* twin = PoseTwin(inputs, slot)) {
+      PoseSharing::Key key;
+      static_assert(sizeof key == sizeof restSet_ + sizeof inputs, "the rest set, then the inputs");
+      std::memcpy(&key.words[0], &restSet_, sizeof restSet_);
+      std::memcpy(&key.words[1], &inputs, sizeof inputs);
+      if (const Animator* twin = PoseTwin(inputs, key)) {
         CopyPose(*twin);
       } else {
         SamplePose(inputs);
-        animators_->Sharing().Offer(slot, this);
+        animators_->Sharing().Offer(key, this);
       }
     } else {
       SamplePose(inputs);
@@ -225,8 +225,8 @@ void Animator::SamplePose(const PoseInputs& inputs) {
   }
 }
 
-const Animator* Animator::PoseTwin(const PoseInputs& inputs, size_t slot) const {
-  const Animator* a = animators_->Sharing().Hint(slot);
+const Animator* Animator::PoseTwin(const PoseInputs& inputs, const PoseSharing::Key& key) const {
+  const Animator* a = animators_->Sharing().Hint(key);
   // The same rest set means the same graph and rest poses, so the same bindings and copies.
   if (!a || a == this || !a->posedValid_ || a->restSet_ != restSet_ || a->graph_ != graph_ ||
       a->bound_.size() != bound_.size())

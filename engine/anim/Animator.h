@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
+#include "engine/anim/PoseSharing.h"
 #include "engine/core/Component.h"
 #include "engine/core/EventList.h"
 #include "engine/core/Transform.h"
@@ -193,7 +194,7 @@ class Animator : public Behaviour {
   /// transform still stands, so that the pose is whole for animators copying it.
   void SamplePose(const PoseInputs& inputs);
   /// An animator of this run whose pose for `inputs` is this one's, or nullptr.
-  const Animator* PoseTwin(const PoseInputs& inputs, size_t slot) const;
+  const Animator* PoseTwin(const PoseInputs& inputs, const PoseSharing::Key& key) const;
   /// Takes its pose from `twin` (PoseTwin).
   void CopyPose(const Animator& twin);
   /// Numbers the rest poses for pose sharing (PoseSharing::RestSetOf), once bound and awake.

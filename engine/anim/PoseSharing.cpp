@@ -4,6 +4,10 @@
 
 namespace engine {
 
-void PoseSharing::Offer(size_t slot, Animator* animator) { hints_[slot] = animator; }
+void PoseSharing::Offer(const Key& key, Animator* animator) {
+  Entry& e = entries_[SlotOf(key)];
+  e.key = key;
+  e.animator = animator;
+}
 
 }  // namespace engine

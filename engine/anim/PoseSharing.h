@@ -6,9 +6,10 @@
 //
 // Rest sets: each distinct (graph, rest poses) pair of a run gets a number once, when an animator
 // binds, so that telling two animators' rest poses apart is one comparison a frame.
-// Hints: a small table, by pose inputs, of the animator that last posed for them. A hint is only
-// a place to look: the animator found is checked against what is wanted (Animator does it), so an
-// entry that has been overwritten, has gone or has moved on costs a sample and nothing else.
+// Hints: a small table, by rest set and pose inputs, of the animator that last posed for them. A
+// hint is only a place to look: the animator found is checked against what is wanted (Animator
+// does it), so an entry that has been overwritten, has gone or has moved on costs a sample and
+// nothing else.
 
 #include <array>
 #include <cstddef>
@@ -54,15 +55,18 @@ class PoseSharing {
     return static_cast<int>(sets_.size() - 1);
   }
 
-  /// The hint slot for a rest set and pose inputs (`words` 32-bit words of them).
-  static size_t Slot(int restSet, const uint32_t* words, size_t count) {
-    uint32_t h = 2166136261u ^ static_cast<uint32_t>(restSet);
-    for (size_t i = 0; i < count; ++i) h = (h ^ words[i]) * 16777619u;
-    return (h ^ (h >> 15)) % kSlots;
+  /// What a hint is filed under: the rest set and the pose inputs, as 32-bit words.
+  static constexpr size_t kKeyWords = 6;
+  struct Key {
+    uint32_t words[kKeyWords];
+  };
+  /// The animator last offered under `key`, if it still exists; it may pose something else by
+  /// now. A miss costs no lookup of the animator.
+  Animator* Hint(const Key& key) const {
+    const Entry& e = entries_[SlotOf(key)];
+    return SameBits(e.key, key) ? e.animator.Get() : nullptr;
   }
-  /// The animator last offered in `slot`, if it still exists; it may pose something else by now.
-  Animator* Hint(size_t slot) const { return hints_[slot].Get(); }
-  void Offer(size_t slot, Animator* animator);
+  void Offer(const Key& key, Animator* animator);
 
   static constexpr size_t kSlots = 64;
 
@@ -84,7 +88,17 @@ class PoseSharing {
 
   std::vector<RestSet> sets_;
   std::vector<RestPose> rests_;
-  std::array<Ref<Animator>, kSlots> hints_;
+  struct Entry {
+    Key key{};
+    Ref<Animator> animator;
+  };
+  /// Words 0 (the rest set), 1 (the state) and 3 (its time) tell most keys apart; the rest only
+  /// differ during cross-fades, and an entry's whole key is compared anyway.
+  static size_t SlotOf(const Key& key) {
+    const uint32_t h = key.words[0] * 0x9E3779B1u ^ key.words[1] * 0x85EBCA77u ^ key.words[3] * 0xC2B2AE3Du;
+    return (h ^ (h >> 16)) % kSlots;
+  }
+  std::array<Entry, kSlots> entries_;
 };
 
 }  // namespace engine
