@@ -129,7 +129,7 @@ void Animator::Bind() {
 
 void Animator::JoinRestSet() {
   restSet_ = -1;
-  if (!animators_ || !graph_) return;
+  if (!animators_ || !graph_ || bound_.empty()) return;  // nothing to pose, nothing to share
   restSet_ = animators_->Sharing().RestSetOf(graph_, bound_.size(), [this](size_t i) {
     const Bound& b = bound_[i];
     return RestPose{b.position, b.rotation, b.scale};
