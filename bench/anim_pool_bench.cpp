@@ -1,6 +1,7 @@
 // Warm-path costs of two per-frame services: taking from and giving back to the object pool
 // (bullets and hit effects go through it many times a second), and 1,000 animators posing a
-// two-part model through the world's frame, with a cross-fade and an event every cycle.
+// two-part model through the world's frame, with a cross-fade and an event every cycle: all in
+// step (a squad, whose members may share one pose) or each at its own point of the cycle.
 //
 // Counters: allocs_per_iteration counts heap allocations during the timed part; both should
 // read 0 once warm. per_item is the time of one take-and-release, or of one animator's frame.
@@ -53,8 +54,10 @@ struct Footsteps : Component, AnimationEventReceiver {
   Footsteps() { AddAnimationEvent("Step", [this] { ++steps; }); }
 };
 
-/// 1,000 fighters bobbing and swinging a blade, switching state every half second.
+/// 1,000 fighters bobbing and swinging a blade, switching state every half second; with
+/// state.range(0) set, each at a frame of its own, so that no two are in step.
 void BM_AnimatorsFrame(benchmark::State& state) {
+  const bool staggered = state.range(0) != 0;
   Runtime world;
   AnimatorController c;
   AnimationClip run;
@@ -77,8 +80,11 @@ void BM_AnimatorsFrame(benchmark::State& state) {
   }
   int frame = 0;
   auto step = [&] {
-    if (++frame % 30 == 0)
-      for (Animator* a : animators) a->SetTrigger(frame % 60 == 0 ? "Run" : "Swing");
+    ++frame;
+    for (int i = 0; i < kItems; ++i) {
+      const int at = staggered ? frame + i : frame;
+      if (at % 30 == 0) animators[static_cast<size_t>(i)]->SetTrigger(at % 60 == 0 ? "Run" : "Swing");
+    }
     world.Frame(1.0 / 60);
   };
   for (int i = 0; i < 120; ++i) step();
@@ -86,7 +92,7 @@ void BM_AnimatorsFrame(benchmark::State& state) {
   for (auto _ : state) step();
   Report(state, before);
 }
-BENCHMARK(BM_AnimatorsFrame);
+BENCHMARK(BM_AnimatorsFrame)->ArgName("staggered")->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -95,6 +95,7 @@ void Animator::Bind() {
   bound_.clear();
   liveKnown_ = false;
   if (!graph_) return;
+  bound_.reserve(graph_->Bindings().size());
   for (const std::string& path : graph_->Bindings()) {
     Transform* t = path.empty() ? transform() : transform()->Find(path);
     if (!t) Warn("binding:" + path, "no transform '" + path + "' under the object for controller '" + graph_->Name() + "' to animate");
@@ -114,10 +115,25 @@ void Animator::Bind() {
     const Bound& a = bound_[static_cast<size_t>(j)];
     Bound& b = bound_[i];
     // A channel a state holds at rest takes each transform's own rest pose.
-    if (a.transform && b.transform && SameBits(a.position, b.position) && SameBits(a.rotation, b.rotation) &&
-        SameBits(a.scale, b.scale))
+    if (SameBits(a.position, b.position) && SameBits(a.rotation, b.rotation) && SameBits(a.scale, b.scale))
       b.copyOf = j;
   }
+  const std::vector<unsigned>& channels = graph_->BindingChannels();
+  for (size_t i = 0; i < bound_.size(); ++i) {
+    bound_[i].posedFrom = static_cast<uint32_t>(bound_[i].copyOf >= 0 ? static_cast<size_t>(bound_[i].copyOf) : i);
+    bound_[i].channels = channels[i];
+  }
+  posedValid_ = false;
+  JoinRestSet();
+}
+
+void Animator::JoinRestSet() {
+  restSet_ = -1;
+  if (!animators_ || !graph_ || bound_.empty()) return;  // nothing to pose, nothing to share
+  restSet_ = animators_->Sharing().RestSetOf(graph_, bound_.size(), [this](size_t i) {
+    const Bound& b = bound_[i];
+    return RestPose{b.position, b.rotation, b.scale};
+  });
 }
 
 void Animator::ApplyPose() {
@@ -131,8 +147,25 @@ void Animator::ApplyPose() {
   // samples nothing. Its transforms are written all the same, as anything may have moved them.
   const PoseInputs inputs{state_, previous_, curSeconds, prevSeconds, weight};
   static_assert(sizeof(PoseInputs) == 2 * sizeof(int) + 3 * sizeof(float), "compared byte for byte: no padding");
-  const bool resample = std::memcmp(&inputs, &lastInputs_, sizeof inputs) != 0;
+  const bool resample = !posedValid_ || std::memcmp(&inputs, &lastInputs_, sizeof inputs) != 0;
   lastInputs_ = inputs;
+  if (resample) {
+    if (restSet_ >= 0) {
+      PoseSharing::Key key;
+      static_assert(sizeof key == sizeof restSet_ + sizeof inputs, "the rest set, then the inputs");
+      std::memcpy(&key.words[0], &restSet_, sizeof restSet_);
+      std::memcpy(&key.words[1], &inputs, sizeof inputs);
+      if (const Animator* twin = PoseTwin(inputs, key)) {
+        CopyPose(*twin);
+      } else {
+        SamplePose(inputs);
+        animators_->Sharing().Offer(key, this);
+      }
+    } else {
+      SamplePose(inputs);
+    }
+    posedValid_ = true;
+  }
   // Resolving every bone's handle every frame costs more than the rest of its pose, and bones
   // rarely go: look again only when some object has.
   const uint64_t departures = ObjectTable::Departures();
@@ -141,56 +174,70 @@ void Animator::ApplyPose() {
     liveAt_ = departures;
     liveKnown_ = true;
   }
-  // Taken once: to the compiler, each transform write might have changed any of them.
+  const Bound* const bound = bound_.data();
+  for (const Bound *b = bound, *end = bound + bound_.size(); b != end; ++b)
+    if (Transform* t = b->live) {
+      const Posed& p = bound[b->posedFrom].posed;
+      t->SetLocalPose(b->channels, p.position, p.unitRotation, p.scale);
+    }
+}
+
+void Animator::SamplePose(const PoseInputs& inputs) {
+  const AnimatorGraph::State& cur = graph_->States()[inputs.state];
+  const AnimatorGraph::State* prev = inputs.previous >= 0 ? &graph_->States()[inputs.previous] : nullptr;
+  const float curSeconds = inputs.seconds;
+  const float prevSeconds = inputs.previousSeconds;
+  const float weight = inputs.weight;
+  // Taken once: to the compiler, each write through a Bound might have changed any of them.
   Bound* const bound = bound_.data();
   const size_t n = bound_.size();
-  const unsigned* const channels = graph_->BindingChannels().data();
   const AnimatorGraph::Track* const curTracks = cur.tracks.data();
   const AnimatorGraph::Track* const prevTracks = prev ? prev->tracks.data() : nullptr;
   for (size_t i = 0; i < n; ++i) {
     Bound& b = bound[i];
-    Transform* t = b.live;
-    if (!t) continue;
-    const unsigned ch = channels[i];
-    // A twin still alive was posed earlier in this loop for these same inputs: its pose is
-    // written as it stands. One that has gone leaves this bone unposed, so it samples its own.
-    if (b.copyOf >= 0 && bound[b.copyOf].live) {
-      const Bound& twin = bound[b.copyOf];
-      t->SetLocalPose(ch, twin.posedPosition, twin.unitRotation, twin.posedScale);
-      continue;
+    if (b.copyOf >= 0) continue;
+    Posed& out = b.posed;
+    const unsigned ch = b.channels;
+    // A state that does not animate a channel another state does holds it at the rest pose.
+    const AnimatorGraph::Track& c = curTracks[i];
+    const AnimatorGraph::Track* p = prevTracks ? &prevTracks[i] : nullptr;
+    if (ch & AnimatorGraph::kPosition) {
+      out.position = c.position ? SampleKeysInline(*c.position, curSeconds, b.cursor[0][0]) : b.position;
+      if (p)
+        out.position = glm::mix(p->position ? SampleKeysInline(*p->position, prevSeconds, b.cursor[1][0]) : b.position,
+                                out.position, weight);
     }
-    if (resample || !b.posed) {
-      // A state that does not animate a channel another state does holds it at the rest pose.
-      const AnimatorGraph::Track& c = curTracks[i];
-      const AnimatorGraph::Track* p = prevTracks ? &prevTracks[i] : nullptr;
-      if (ch & AnimatorGraph::kPosition) {
-        b.posedPosition = c.position ? SampleKeysInline(*c.position, curSeconds, b.cursor[0][0]) : b.position;
-        if (p)
-          b.posedPosition = glm::mix(p->position ? SampleKeysInline(*p->position, prevSeconds, b.cursor[1][0]) : b.position,
-                                     b.posedPosition, weight);
-      }
-      if (ch & AnimatorGraph::kScale) {
-        b.posedScale = c.scale ? SampleKeysInline(*c.scale, curSeconds, b.cursor[0][2]) : b.scale;
-        if (p)
-          b.posedScale =
-              glm::mix(p->scale ? SampleKeysInline(*p->scale, prevSeconds, b.cursor[1][2]) : b.scale, b.posedScale, weight);
-      }
-      if (ch & AnimatorGraph::kRotation) {
-        b.posedRotation =
-            c.rotation ? SampleKeysInline(*c.rotation, *c.rotationSpans, curSeconds, b.cursor[0][1]) : b.rotation;
-        if (p)
-          b.posedRotation = glm::slerp(
-              p->rotation ? SampleKeysInline(*p->rotation, *p->rotationSpans, prevSeconds, b.cursor[1][1]) : b.rotation,
-              b.posedRotation, weight);
-      }
-      b.posed = true;
+    if (ch & AnimatorGraph::kScale) {
+      out.scale = c.scale ? SampleKeysInline(*c.scale, curSeconds, b.cursor[0][2]) : b.scale;
+      if (p)
+        out.scale = glm::mix(p->scale ? SampleKeysInline(*p->scale, prevSeconds, b.cursor[1][2]) : b.scale, out.scale, weight);
     }
-    if ((ch & AnimatorGraph::kRotation) && !SameBits(b.unitOf, b.posedRotation)) {
-      b.unitOf = b.posedRotation;
-      b.unitRotation = glm::normalize(b.posedRotation);
+    if (ch & AnimatorGraph::kRotation) {
+      Quaternion q = c.rotation ? SampleKeysInline(*c.rotation, *c.rotationSpans, curSeconds, b.cursor[0][1]) : b.rotation;
+      if (p)
+        q = glm::slerp(p->rotation ? SampleKeysInline(*p->rotation, *p->rotationSpans, prevSeconds, b.cursor[1][1]) : b.rotation,
+                       q, weight);
+      if (!SameBits(out.rotation, q)) {
+        out.rotation = q;
+        out.unitRotation = glm::normalize(q);
+      }
     }
-    t->SetLocalPose(ch, b.posedPosition, b.unitRotation, b.posedScale);
   }
+}
+
+const Animator* Animator::PoseTwin(const PoseInputs& inputs, const PoseSharing::Key& key) const {
+  const Animator* a = animators_->Sharing().Hint(key);
+  // The same rest set means the same graph and rest poses, so the same bindings and copies.
+  if (!a || a == this || !a->posedValid_ || a->restSet_ != restSet_ || a->graph_ != graph_ ||
+      a->bound_.size() != bound_.size())
+    return nullptr;
+  return std::memcmp(&a->lastInputs_, &inputs, sizeof inputs) == 0 ? a : nullptr;
+}
+
+void Animator::CopyPose(const Animator& twin) {
+  const Bound* from = twin.bound_.data();
+  for (Bound *b = bound_.data(), *end = b + bound_.size(); b != end; ++b, ++from)
+    if (b->copyOf < 0) b->posed = from->posed;
 }
 
 void Animator::ResetToEntry() {
@@ -201,6 +248,7 @@ void Animator::ResetToEntry() {
     time_ = 0;
     return;
   }
+  values_.reserve(graph_->Parameters().size());
   for (const auto& p : graph_->Parameters())
     values_.push_back(p.type == AnimatorParameterType::Trigger ? 0.0f : p.defaultValue);
   Enter(graph_->EntryState(), 0, 0);
@@ -407,8 +455,7 @@ bool ConditionsHold(const AnimatorGraph::Transition& t, const std::vector<float>
   return true;
 }
 
-// Whether `t` may be taken from `state` on its conditions (its exit point aside): nearly every
-// transition is turned down here, cheaply and without a call.
+// Whether `t` may be taken from `state` on its conditions (its exit point aside).
 bool MayTake(const AnimatorGraph::Transition& t, int state, const std::vector<float>& values) {
   if (t.gate >= 0 && values[t.gate] == 0) return false;
   if (t.from < 0 && !t.canTransitionToSelf && t.to == state) return false;
@@ -439,14 +486,16 @@ bool Animator::Fire(const AnimatorGraph::Transition& t, float previousTime) {
   return true;
 }
 
-void Animator::Step(float seconds) {
-  const Ref<Animator> self = this;
-  StepClock(seconds);
-  if (self) ApplyPose();
+void Animator::Step(float seconds) { StepAndPose(seconds); }
+
+bool Animator::StepAndPose(float seconds) {
+  if (!StepClock(seconds)) return false;
+  ApplyPose();
+  return true;
 }
 
-void Animator::StepClock(float seconds) {
-  if (!graph_ || state_ < 0) return;
+bool Animator::StepClock(float seconds) {
+  if (!graph_ || state_ < 0) return true;
   if (!(seconds > 0) || !std::isfinite(seconds)) seconds = 0;
   const auto& s = graph_->States()[state_];
   const float previousTime = time_;
@@ -459,22 +508,36 @@ void Animator::StepClock(float seconds) {
     if (fadeElapsed_ >= fadeDuration_) previous_ = -1;
   }
 
-  const unsigned entries = entries_;
-  const Ref<Animator> self = this;
-  RaiseEvents(previousTime, time_);
-  if (!self || entries_ != entries || !graph_) return;
+  // Most states have no events, and then no handler can have moved or destroyed the animator.
+  if (!s.events.empty()) {
+    const unsigned entries = entries_;
+    const Ref<Animator> self = this;
+    RaiseEvents(previousTime, time_);
+    if (!self) return false;
+    if (entries_ != entries || !graph_) return true;
+  }
   freshEntry_ = false;
 
   const auto& transitions = graph_->Transitions();
-  for (int index : graph_->AnyStateTransitions())
-    if (MayTake(transitions[index], state_, values_) && Fire(transitions[index], previousTime)) return;
-  for (int index : graph_->States()[state_].transitions)
-    if (MayTake(transitions[index], state_, values_) && Fire(transitions[index], previousTime)) return;
+  const float* const values = values_.data();
+  // Nearly every transition waits on a trigger not set: that test is made here, without a call.
+  for (int index : graph_->AnyStateTransitions()) {
+    const AnimatorGraph::Transition& t = transitions[index];
+    if (t.gate >= 0 && values[t.gate] == 0) continue;
+    if (MayTake(t, state_, values_) && Fire(t, previousTime)) return true;
+  }
+  for (int index : graph_->States()[state_].transitions) {
+    const AnimatorGraph::Transition& t = transitions[index];
+    if (t.gate >= 0 && values[t.gate] == 0) continue;
+    if (MayTake(t, state_, values_) && Fire(t, previousTime)) return true;
+  }
+  return true;
 }
 
 void Animator::Awake() {
   animators_ = &Animators::Current();
   animators_->Add(this);
+  if (graph_) JoinRestSet();  // bound before it woke
 }
 
 Animator::~Animator() {
@@ -496,10 +559,9 @@ void Animator::OnDisable() {
 
 void Animator::Advance(float dt, float unscaledDt) {
   if (!graph_) return;
-  const Ref<Animator> self = this;
-  Step((useUnscaledTime ? unscaledDt : dt) * std::max(0.0f, speed));
+  const bool here = StepAndPose((useUnscaledTime ? unscaledDt : dt) * std::max(0.0f, speed));
   // Most animators pose their own transforms and nobody listens: no pose to build for no one.
-  if (self && onPose.Count() > 0) onPose.Invoke(Pose());
+  if (here && onPose.Count() > 0) onPose.Invoke(Pose());
 }
 
 }  // namespace engine

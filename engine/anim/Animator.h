@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
+#include "engine/anim/PoseSharing.h"
 #include "engine/core/Component.h"
 #include "engine/core/EventList.h"
 #include "engine/core/Transform.h"
@@ -118,8 +119,11 @@ class Animator : public Behaviour {
 
  private:
   friend class Animators;
-  /// The clock, events and transition of one step, without the pose.
-  void StepClock(float seconds);
+  /// The clock, events and transition of one step, without the pose. False when an event's
+  /// handler destroyed the animator: nothing of it may be touched then.
+  bool StepClock(float seconds);
+  /// Step; false when the animator is gone by its end (as StepClock).
+  bool StepAndPose(float seconds);
   /// One frame: steps by the frame time and raises onPose.
   void Advance(float dt, float unscaledDt);
   /// Finds the transforms the controller's clips animate and remembers their rest pose.
@@ -149,26 +153,33 @@ class Animator : public Behaviour {
   float fadeDuration_ = 0;
   bool restartOnEnable_ = false;  // the object was deactivated (not just the animator disabled)
   mutable bool warnedNoController_ = false;
+  /// The pose worked out for a binding (for the channels it has), while posedValid_: the pose
+  /// of lastInputs_.
+  struct Posed {
+    Vector3 position{0};
+    // The rotation as sampled, and glm::normalize of it as the transform stores it: a rotation
+    // posed again with the same bits (a held channel, a paused clip) is not normalised again.
+    // Identity normalises to itself.
+    Quaternion rotation{1, 0, 0, 0};
+    Quaternion unitRotation{1, 0, 0, 0};
+    Vector3 scale{1};
+  };
   struct Bound {
     Ref<Transform> transform;
-    Transform* live = nullptr;  // transform.Get() as of liveAt_
+    // What the pose writes need, first: transform.Get() as of liveAt_, the binding whose pose
+    // it takes (its own or its copyOf's) and its channels.
+    Transform* live = nullptr;
+    uint32_t posedFrom = 0;
+    unsigned channels = 0;
+    Posed posed;  // none of its own (left as it was) when it has a copyOf
     Vector3 position{0};  // rest pose, for channels a state does not animate
     Quaternion rotation{1, 0, 0, 0};
     Vector3 scale{1};
-    // The pose last worked out for the transform (once posed).
-    bool posed = false;
-    Vector3 posedPosition{0};
-    Quaternion posedRotation{1, 0, 0, 0};
-    Vector3 posedScale{1};
-    // glm::normalize(unitOf), as the transform stores it: a rotation posed again with the same
-    // bits (a held channel, a paused clip) is not normalised again. Identity normalises to itself.
-    Quaternion unitOf{1, 0, 0, 0};
-    Quaternion unitRotation{1, 0, 0, 0};
     // Key segment last found, per playing state (current, fading) and channel (position,
     // rotation, scale): clips play forward, so the next lookup starts there.
     uint32_t cursor[2][3] = {};
     // An earlier binding keyed alike (AnimatorGraph::KeyedLike) with the same rest pose: its
-    // pose is this one's, written instead of sampling while its transform lives. -1: none.
+    // pose is this one's. -1: none.
     int copyOf = -1;
   };
   /// What a pose is worked out from.
@@ -179,12 +190,23 @@ class Animator : public Behaviour {
     float previousSeconds = 0;
     float weight = 0;
   };
+  /// Works out the pose of every binding (copies aside) for `inputs`, whether or not its
+  /// transform still stands, so that the pose is whole for animators copying it.
+  void SamplePose(const PoseInputs& inputs);
+  /// An animator of this run whose pose for `inputs` is this one's, or nullptr.
+  const Animator* PoseTwin(const PoseInputs& inputs, const PoseSharing::Key& key) const;
+  /// Takes its pose from `twin` (PoseTwin).
+  void CopyPose(const Animator& twin);
+  /// Numbers the rest poses for pose sharing (PoseSharing::RestSetOf), once bound and awake.
+  void JoinRestSet();
   std::vector<Bound> bound_;  // one per graph binding
   /// ObjectTable::Departures() when each Bound::live was last resolved: while it reads the same
   /// no object has gone, so every live pointer still holds. Bind starts the count afresh.
   uint64_t liveAt_ = 0;
   bool liveKnown_ = false;
   PoseInputs lastInputs_;     // of the last ApplyPose
+  bool posedValid_ = false;   // the bindings' posed values are those of lastInputs_
+  int restSet_ = -1;          // PoseSharing::RestSetOf, or -1: never shares its pose
   Animators* animators_ = nullptr;  // the run's list it joined on waking, which outlives it
 };
 

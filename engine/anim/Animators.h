@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/anim/PoseSharing.h"
 #include "engine/core/CurrentInstance.h"
 #include "engine/core/RefList.h"
 
@@ -26,8 +27,10 @@ class Animators : public CurrentInstance<Animators> {
   friend class Animator;
   void Add(Animator* x) { animators_.Add(x); }
   void Remove(Animator* x) { animators_.Remove(x); }
+  PoseSharing& Sharing() { return sharing_; }
 
   RefList<Animator> animators_;
+  PoseSharing sharing_;
 };
 
 }  // namespace engine

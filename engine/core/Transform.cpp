@@ -32,13 +32,6 @@ Vector4 MultiplyColumn(const Matrix4& a, const Vector4& b) {
 #endif
 }
 
-// parent × local, column by column.
-Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
-  Matrix4 r;
-  for (int i = 0; i < 4; ++i) r[i] = MultiplyColumn(a, b[i]);
-  return r;
-}
-
 }  // namespace
 
 void Transform::MarkDirty() {
@@ -59,21 +52,33 @@ uint64_t Transform::WorldVersion() const {
   return version_;
 }
 
+void Transform::RefreshLocalPosition() const {
+  if (localStale_ & kLocalPosition) {
+    local_[3] = Vector4(localPosition_, 1.0f);
+    localStale_ &= ~kLocalPosition;
+  }
+}
+
 const Matrix4& Transform::LocalToWorldMatrix() const {
-  if (dirty_ & kMatrixDirty) {
-    if (localStale_ & kLocalBasis) {
-      // Translate × rotate × scale written out: the rotation's columns scaled, then the position
-      // (the same values as the three products, for a fraction of the work).
-      const glm::mat3 r = glm::mat3_cast(localRotation_);
-      local_[0] = Vector4(r[0] * localScale_.x, 0.0f);
-      local_[1] = Vector4(r[1] * localScale_.y, 0.0f);
-      local_[2] = Vector4(r[2] * localScale_.z, 0.0f);
+  if (dirty_ & (kMatrixDirty | kBasisDirty)) {
+    const Matrix4* parent = parent_ ? &parent_->LocalToWorldMatrix() : nullptr;
+    if (dirty_ & kBasisDirty) {
+      if (localStale_ & kLocalBasis) {
+        // Translate × rotate × scale written out: the rotation's columns scaled, then the position
+        // (the same values as the three products, for a fraction of the work).
+        const glm::mat3 r = glm::mat3_cast(localRotation_);
+        local_[0] = Vector4(r[0] * localScale_.x, 0.0f);
+        local_[1] = Vector4(r[1] * localScale_.y, 0.0f);
+        local_[2] = Vector4(r[2] * localScale_.z, 0.0f);
+        localStale_ &= ~kLocalBasis;
+      }
+      // parent × local, column by column (a moved, unturned node skips these).
+      for (int i = 0; i < 3; ++i) world_[i] = parent ? MultiplyColumn(*parent, local_[i]) : local_[i];
     }
-    if (localStale_ & kLocalPosition) local_[3] = Vector4(localPosition_, 1.0f);
-    localStale_ = 0;
-    if (!parent_) world_ = local_;
-    else if (dirty_ & kBasisDirty) world_ = Multiply(parent_->LocalToWorldMatrix(), local_);
-    else world_[3] = MultiplyColumn(parent_->LocalToWorldMatrix(), local_[3]);  // moved, not turned
+    if (dirty_ & kMatrixDirty) {
+      RefreshLocalPosition();
+      world_[3] = parent ? MultiplyColumn(*parent, local_[3]) : local_[3];
+    }
     dirty_ &= ~(kMatrixDirty | kBasisDirty);
   }
   return world_;
@@ -89,7 +94,16 @@ const Matrix4& Transform::WorldToLocalMatrix() const {
   return worldInverse_;
 }
 
-Vector3 Transform::Position() const { return Vector3(LocalToWorldMatrix()[3]); }
+Vector3 Transform::Position() const {
+  // Most positions are read just after a move, of objects whose basis nobody asks for: the
+  // translation column alone, the same bits as in the whole matrix. The basis follows when asked.
+  if (dirty_ & kMatrixDirty) {
+    RefreshLocalPosition();
+    world_[3] = parent_ ? MultiplyColumn(parent_->LocalToWorldMatrix(), local_[3]) : local_[3];
+    dirty_ &= ~kMatrixDirty;
+  }
+  return Vector3(world_[3]);
+}
 
 void Transform::SetPosition(const Vector3& p) {
   SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);

@@ -118,9 +118,10 @@ class Transform : public Component {
  private:
   friend class GameObject;
   friend class World;
+  // kMatrixDirty: the world matrix's translation column is stale; kBasisDirty: its first three
+  // columns are. Position() refreshes the first alone.
   // kVersionDirty: the version has moved since WorldVersion last read it (or was never read), so
   // a change above need not move it again.
-  // kBasisDirty: the world matrix's first three columns are stale too, not only its translation.
   enum DirtyFlags : uint8_t {
     kMatrixDirty = 1,
     kRotationDirty = 2,
@@ -151,6 +152,8 @@ class Transform : public Component {
     }
   }
   void MarkDirty();
+  /// Brings the translation column of local_ up to date.
+  void RefreshLocalPosition() const;
   void DetachFromParent();
   void AttachTo(Transform* parent, int index);
 

@@ -424,6 +424,61 @@ TEST_F(AnimatorTest, BindingsKeyedAlikePoseAlikeAndEachKeepsItsOwnRestPose) {
   }
 }
 
+// Squad members in step pose alike and may share one sample; each must still show what it would
+// alone: its own rest pose where a state holds a channel, its own time, also once the member it
+// copied from has gone or jumped elsewhere.
+TEST_F(AnimatorTest, AnimatorsInStepShareAPoseAndEachKeepsItsOwnRestAndTime) {
+  AnimatorController c;
+  AnimationClip bob, grow;
+  bob.Position("Body", 0, {0, 0, 0}).Position("Body", 1, {0, 1, 0});
+  bob.RotationEuler("Body", 0, {0, 0, 0}).RotationEuler("Body", 1, {0, 90, 0});
+  grow.Scale("Body", 0, {1, 1, 1}).Scale("Body", 1, {2, 2, 2});
+  c.AddState("Bob", bob).AddState("Grow", grow);
+  const auto graph = std::make_shared<AnimatorGraph>("Squad", c);
+
+  struct Member {
+    float restScale;  // Bob leaves the scale at rest
+    float startAt;    // normalised time Bob starts at
+    Transform* body = nullptr;
+    Animator* animator = nullptr;
+  };
+  Member members[] = {{1, 0}, {1, 0}, {3, 0}, {1, 0.5f}, {1, 0}};
+  for (Member& m : members) {
+    GameObject* go = GameObject::Create("member");
+    m.body = GameObject::Create("Body", go->transform())->transform();
+    m.body->SetLocalScale(Vector3(m.restScale));
+    m.animator = go->AddComponent<Animator>();
+    m.animator->SetController(graph);
+    m.animator->Play("Bob", m.startAt);
+  }
+  auto check = [&members](const char* when) {
+    for (const Member& m : members) {
+      if (!m.animator) continue;
+      SCOPED_TRACE(std::string(when) + ", member starting at " + std::to_string(m.startAt) + " with rest scale " +
+                   std::to_string(m.restScale));
+      const float phase = m.animator->GetCurrentStateInfo().Phase();
+      EXPECT_NEAR(m.body->LocalPosition().y, phase, 1e-5f);
+      EXPECT_NEAR(math::EulerAngles(m.body->LocalRotation()).y, 90 * phase, 1e-2f);
+      EXPECT_EQ(m.body->LocalScale(), Vector3(m.restScale));
+    }
+  };
+  Frames(10);
+  check("in step");
+  EXPECT_EQ(members[0].body->LocalPosition(), members[1].body->LocalPosition());
+  EXPECT_EQ(members[0].body->LocalRotation(), members[1].body->LocalRotation());
+  EXPECT_NE(members[0].body->LocalPosition(), members[3].body->LocalPosition());
+
+  // The first member jumps ahead, then goes: the others keep their own clocks.
+  members[0].animator->Play("Bob", 0.25f);
+  Frames(3);
+  check("after a jump");
+  GameObject::Destroy(members[0].animator->gameObject());
+  members[0].animator = nullptr;
+  Frames(3);
+  check("after the first has gone");
+  EXPECT_EQ(members[1].body->LocalPosition(), members[4].body->LocalPosition());
+}
+
 // Components that answer animation events by name, as the jump and the spikes do.
 struct JumpEvents : Behaviour, AnimationEventReceiver {
   std::vector<std::string>* calls = nullptr;

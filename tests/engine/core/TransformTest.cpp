@@ -152,7 +152,12 @@ TEST(Transform, CachedWorldPoseAndVersionFollowEveryChangeAboveIt) {
         break;
       }
       case 2: ASSERT_TRUE(SameRotation(read->Rotation(), UncachedRotation(read))) << step; break;
-      default: break;
+      default:  // a position alone refreshes part of the matrix: the rest must follow when asked
+        ASSERT_TRUE(SameBits(read->Position(), FreshCopy(read)->Position())) << step;
+        if (step % 8 == 7) {
+          ASSERT_TRUE(SameBits(read->LocalToWorldMatrix(), FreshCopy(read)->LocalToWorldMatrix())) << step;
+        }
+        break;
     }
   }
   // Reads alone leave every version where it was.
