@@ -13,7 +13,7 @@ namespace engine {
 
 const std::vector<Collider*>& Collider::All() { return PhysicsWorld::Current().Colliders(); }
 
-Collider::Collider() { PhysicsWorld::Current().Add(this); }
+Collider::Collider(ColliderShape::Kind kind) : kind_(kind) { PhysicsWorld::Current().Add(this); }
 
 Collider::~Collider() { world_->Remove(this); }
 
@@ -34,53 +34,21 @@ bool Collider::HasFinitePose() const {
 Bounds Collider::bounds() const {
   // Read every frame for many colliders that stand still: the contact step's box, while it stands,
   // is the one computed below.
-  if (const ShapeCache& c = shapeCache_; c.valid && c.finite && c.transformVersion == transform()->WorldVersion()) {
-    const ShapeSettings settings = Settings();
-    if (std::memcmp(&c.settings, &settings, sizeof settings) == 0) return c.box;
-  }
+  if (shapeCache_.finite && ShapeStands(transform()->WorldVersion(), Settings())) return shapeCache_.box;
   ColliderShape s;
   WorldShape(s);
   return narrowphase::ShapeBounds(s);
 }
 
-const Collider::ShapeCache& Collider::CachedShape() {
-  // Compared bit for bit: a setting written with the value it had keeps the cache, any other
-  // write (a NaN included) does not.
-  const uint64_t version = transform()->WorldVersion();
-  const ShapeSettings settings = Settings();
+void Collider::ComputeShape(uint64_t transformVersion, const ShapeSettings& settings) {
   ShapeCache& c = shapeCache_;
-  if (c.valid && c.transformVersion == version && std::memcmp(&c.settings, &settings, sizeof settings) == 0) return c;
   WorldShape(c.shape);
   c.finite = narrowphase::IsFinite(c.shape);
   if (c.finite) c.box = narrowphase::ShapeBounds(c.shape);
-  c.transformVersion = version;
+  c.transformVersion = transformVersion;
   c.settings = settings;
   c.valid = true;
   ++c.revision;
-  return c;
-}
-
-Collider::ShapeSettings BoxCollider::Settings() const {
-  ShapeSettings s;
-  s.center = center;
-  s.size = size;
-  return s;
-}
-
-Collider::ShapeSettings SphereCollider::Settings() const {
-  ShapeSettings s;
-  s.center = center;
-  s.radius = radius;
-  return s;
-}
-
-Collider::ShapeSettings CapsuleCollider::Settings() const {
-  ShapeSettings s;
-  s.center = center;
-  s.radius = radius;
-  s.height = height;
-  s.direction = direction;
-  return s;
 }
 
 Rigidbody* Collider::AttachedRigidbody() const { return gameObject() ? gameObject()->GetComponentInParent<Rigidbody>() : nullptr; }
