@@ -54,6 +54,7 @@ ContactGrid::ContactGrid() {
   // mid-run (its buffers then grow as they always did).
   constexpr size_t kItems = 1024, kEntries = 2048;
   sample_.reserve(512);
+  columnOrder_.reserve(kColumnStatics);
   lo_.reserve(kItems);
   hi_.reserve(kItems);
   oversize_.reserve(64);
@@ -138,8 +139,27 @@ void ContactGrid::BuildStaticGrid(const std::vector<Item>& items) {
   staticsValid_ = true;
   staticsInColumns_ = n <= kColumnStatics;
   if (staticsInColumns_) {
+    // Entered in order along the axis the statics spread furthest on (a level runs along its
+    // track), so each group of four lies close together and a mover passes over the groups far
+    // from it.
+    Vector3 lo(Physics::Infinity), hi(-Physics::Infinity);
+    for (const Item& st : staticItems_) {
+      lo = glm::min(lo, st.box.min);
+      hi = glm::max(hi, st.box.max);
+    }
+    const Vector3 spread = hi - lo;
+    const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : spread.y >= spread.z ? 1 : 2;
+    columnOrder_.resize(n);
+    for (uint32_t k = 0; k < n; ++k) columnOrder_[k] = k;
+    std::sort(columnOrder_.begin(), columnOrder_.end(), [&](uint32_t a, uint32_t b) {
+      const float ka = staticItems_[a].box.min[axis], kb = staticItems_[b].box.min[axis];
+      return ka != kb ? ka < kb : a < b;
+    });
     staticColumns_.Clear();
-    for (const Item& st : staticItems_) staticColumns_.Add(st.box, st.body, 1u << st.layer, st.flags & kFlagged);
+    for (const uint32_t k : columnOrder_) {
+      const Item& st = staticItems_[k];
+      staticColumns_.Add(st.box, st.body, 1u << st.layer, st.flags & kFlagged);
+    }
     return;
   }
   // Cells of about the median static: a receiver covers a few, a small mover's cell holds few
@@ -210,7 +230,7 @@ void ContactGrid::MoversAgainstStatics(const std::vector<Item>& items, const uin
     for (const uint32_t mover : movers_) {
       const Item& m = items[mover];
       staticColumns_.ForEachMatch(m.box, m.body, collidesWith[m.layer], m.flags & kFlagged, 0,
-                                  [&](size_t k) { out.emplace_back(statics_[k], mover); });
+                                  [&](size_t k) { out.emplace_back(statics_[columnOrder_[k]], mover); });
     }
     return;
   }
