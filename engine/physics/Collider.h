@@ -185,6 +185,13 @@ class Collider : public Component {
     ShapeSettings settings;
     ColliderShape shape;
     Bounds box;  // around `shape`
+    // What the shape was built on besides the origin: a root's local rotation and scale, else
+    // the world matrix's first three columns. While they and the settings stand, a move shifts
+    // the centre alone (most moving colliders only move), by the same sums a fresh build does.
+    bool rootBasis = false;
+    float basis[9] = {};
+    Vector3 centreTerms[3];  // the centre is origin + [0] + [1] + [2], added in that order
+    Vector3 core{0, 0, 0};   // capsule: the ends are the centre - and + this
   };
   /// The world shape, computed again only when the transform (this collider's) or the settings
   /// changed since.
