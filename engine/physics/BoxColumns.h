@@ -19,20 +19,19 @@
 
 namespace engine {
 
+/// kGroupBoxes: keep the box around each group, for items that lie spread out.
+template <bool kGroupBoxes>
 class BoxColumns {
  public:
   // Past eight groups a mover's one cell of the static grid is found for less.
   static constexpr size_t kCapacity = 32;
   static constexpr size_t kGroups = kCapacity / 4;
 
-  /// `groupBoxes`: keep the box around each group, for items that lie spread out.
-  explicit BoxColumns(bool groupBoxes) : groupBoxes_(groupBoxes) {}
-
   void Clear() { size_ = 0; }
   /// Appends an item (at most kCapacity); `layerBit` is 1 << its layer, `flagged` whether it is a
   /// trigger or dynamic.
   void Add(const Bounds& box, uint32_t body, uint32_t layerBit, bool flagged) {
-    if (groupBoxes_) AddToGroupBox(box);
+    if constexpr (kGroupBoxes) AddToGroupBox(box);
     minX_[size_] = box.min.x;
     minY_[size_] = box.min.y;
     minZ_[size_] = box.min.z;
@@ -87,15 +86,15 @@ class BoxColumns {
     groupMaxZ_[g] = first ? box.max.z : std::max(groupMaxZ_[g], box.max.z);
   }
 
-  bool groupBoxes_;
   // Per group, the box around its items (groups past the last are read and their answers dropped).
   float groupMinX_[kGroups] = {}, groupMinY_[kGroups] = {}, groupMinZ_[kGroups] = {};
   float groupMaxX_[kGroups] = {}, groupMaxY_[kGroups] = {}, groupMaxZ_[kGroups] = {};
   size_t size_ = 0;
 };
 
+template <bool kGroupBoxes>
 template <class Found>
-void BoxColumns::ForEachMatch(const Bounds& box, uint32_t body, uint32_t layers, bool flagged, size_t from,
+void BoxColumns<kGroupBoxes>::ForEachMatch(const Bounds& box, uint32_t body, uint32_t layers, bool flagged, size_t from,
                               Found&& found) const {
 #if defined(__SSE2__)
   const size_t groups = (size_ + 3) / 4;
@@ -104,7 +103,7 @@ void BoxColumns::ForEachMatch(const Bounds& box, uint32_t body, uint32_t layers,
   const __m128i bodies = _mm_set1_epi32(static_cast<int>(body)), layerMask = _mm_set1_epi32(static_cast<int>(layers));
   const __m128i zero = _mm_setzero_si128(), anyFlag = _mm_set1_epi32(flagged ? -1 : 0);
   unsigned live = ((1u << groups) - 1) & (~0u << (from / 4));
-  if (groupBoxes_) live &= GroupsMet(box);
+  if constexpr (kGroupBoxes) live &= GroupsMet(box);
   for (; live; live &= live - 1) {
     const size_t at = static_cast<size_t>(__builtin_ctz(live)) * 4;
     // The same six comparisons as the scalar overlap test, in the same sense.

@@ -16,8 +16,8 @@ constexpr int64_t kMaxCellsPerItem = 512;
 // Movers whose layers meet, up to this many, are paired by a double loop instead of a grid.
 constexpr size_t kDoubleLoopMovers = 16;
 // Statics up to this many are tested against each mover one by one instead of through cells.
-constexpr size_t kColumnStatics = BoxColumns::kCapacity;
-static_assert(kDoubleLoopMovers <= BoxColumns::kCapacity);
+constexpr size_t kColumnStatics = BoxColumns<true>::kCapacity;
+static_assert(kDoubleLoopMovers <= BoxColumns<false>::kCapacity);
 
 constexpr uint8_t kFlagged = ContactGrid::kTrigger | ContactGrid::kDynamic;
 

@@ -95,13 +95,13 @@ class ContactGrid {
   uint32_t slotMask_ = 0;
   float staticInverse_ = 1;
   float reach_ = 0;  // statics' entries start this far below their box: the largest small mover
-  BoxColumns staticColumns_{true};  // few statics: these instead of the cells
+  BoxColumns<true> staticColumns_;  // few statics: these instead of the cells
   std::vector<uint32_t> columnOrder_;  // the static (into the static list) in each place of the columns
   bool staticsInColumns_ = false;
   bool staticsValid_ = false;
 
   // Movers among themselves: a grid of their boxes, rebuilt every call, or columns while few.
-  BoxColumns meetingColumns_{false};
+  BoxColumns<false> meetingColumns_;
   std::vector<float> sample_;
   std::vector<Cell> lo_, hi_;       // per item: its first and last cell
   std::vector<uint32_t> oversize_;  // items covering too many cells
