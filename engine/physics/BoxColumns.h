@@ -1,11 +1,10 @@
 #pragma once
 // A short list of contact-grid items laid out in columns, four to a group, so one box is tested
 // against four at a time: for a handful of items a flat pass over every one costs less than
-// finding cells (the contact grid takes it for few statics and for few meeting movers). Columns of
-// items that lie spread out (statics entered in order along the track) also keep each group's box
-// around its four, tested first, four groups at a time: a group whose box the asking box misses is
-// passed over. For items close together (a squad) that costs more than it spares. Its room is
-// fixed, so filling it never allocates.
+// finding cells (the contact grid takes it for few statics). Each group also keeps the box around
+// its four, tested first, four groups at a time: a group whose box the asking box misses is passed
+// over (statics entered in order along the track make tight groups). Its room is fixed, so filling
+// it never allocates.
 
 #include <algorithm>
 #include <cstddef>
@@ -19,8 +18,6 @@
 
 namespace engine {
 
-/// kGroupBoxes: keep the box around each group, for items that lie spread out.
-template <bool kGroupBoxes>
 class BoxColumns {
  public:
   // Past eight groups a mover's one cell of the static grid is found for less.
@@ -31,7 +28,7 @@ class BoxColumns {
   /// Appends an item (at most kCapacity); `layerBit` is 1 << its layer, `flagged` whether it is a
   /// trigger or dynamic.
   void Add(const Bounds& box, uint32_t body, uint32_t layerBit, bool flagged) {
-    if constexpr (kGroupBoxes) AddToGroupBox(box);
+    AddToGroupBox(box);
     minX_[size_] = box.min.x;
     minY_[size_] = box.min.y;
     minZ_[size_] = box.min.z;
@@ -92,9 +89,8 @@ class BoxColumns {
   size_t size_ = 0;
 };
 
-template <bool kGroupBoxes>
 template <class Found>
-void BoxColumns<kGroupBoxes>::ForEachMatch(const Bounds& box, uint32_t body, uint32_t layers, bool flagged, size_t from,
+void BoxColumns::ForEachMatch(const Bounds& box, uint32_t body, uint32_t layers, bool flagged, size_t from,
                               Found&& found) const {
 #if defined(__SSE2__)
   const size_t groups = (size_ + 3) / 4;
@@ -103,7 +99,7 @@ void BoxColumns<kGroupBoxes>::ForEachMatch(const Bounds& box, uint32_t body, uin
   const __m128i bodies = _mm_set1_epi32(static_cast<int>(body)), layerMask = _mm_set1_epi32(static_cast<int>(layers));
   const __m128i zero = _mm_setzero_si128(), anyFlag = _mm_set1_epi32(flagged ? -1 : 0);
   unsigned live = ((1u << groups) - 1) & (~0u << (from / 4));
-  if constexpr (kGroupBoxes) live &= GroupsMet(box);
+  live &= GroupsMet(box);
   for (; live; live &= live - 1) {
     const size_t at = static_cast<size_t>(__builtin_ctz(live)) * 4;
     // The same six comparisons as the scalar overlap test, in the same sense.

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RunState.h"
 #include "engine/core/World.h"
+#include "engine/physics/InsertionSort.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -37,17 +38,7 @@ void RadixSort(std::vector<uint64_t>& keys, std::vector<uint32_t>& values, std::
   const size_t n = keys.size();
   if (n < 2) return;
   if (n <= kInsertionLimit) {
-    for (size_t i = 1; i < n; ++i) {
-      const uint64_t k = keys[i];
-      const uint32_t v = values[i];
-      size_t j = i;
-      for (; j > 0 && keys[j - 1] > k; --j) {
-        keys[j] = keys[j - 1];
-        values[j] = values[j - 1];
-      }
-      keys[j] = k;
-      values[j] = v;
-    }
+    InsertionSort(keys.data(), values.data(), n);
     return;
   }
   uint64_t anyBit = 0, everyBit = ~uint64_t{0};
