@@ -13,7 +13,7 @@ namespace engine {
 
 const std::vector<Collider*>& Collider::All() { return PhysicsWorld::Current().Colliders(); }
 
-Collider::Collider() { PhysicsWorld::Current().Add(this); }
+Collider::Collider(ColliderShape::Kind kind) : kind_(kind) { PhysicsWorld::Current().Add(this); }
 
 Collider::~Collider() { world_->Remove(this); }
 
@@ -34,53 +34,10 @@ bool Collider::HasFinitePose() const {
 Bounds Collider::bounds() const {
   // Read every frame for many colliders that stand still: the contact step's box, while it stands,
   // is the one computed below.
-  if (const ShapeCache& c = shapeCache_; c.valid && c.finite && c.transformVersion == transform()->WorldVersion()) {
-    const ShapeSettings settings = Settings();
-    if (std::memcmp(&c.settings, &settings, sizeof settings) == 0) return c.box;
-  }
+  if (shapeCache_.finite && ShapeStands(transform()->WorldVersion(), Settings())) return shapeCache_.box;
   ColliderShape s;
   WorldShape(s);
   return narrowphase::ShapeBounds(s);
-}
-
-const Collider::ShapeCache& Collider::CachedShape() {
-  // Compared bit for bit: a setting written with the value it had keeps the cache, any other
-  // write (a NaN included) does not.
-  const uint64_t version = transform()->WorldVersion();
-  const ShapeSettings settings = Settings();
-  ShapeCache& c = shapeCache_;
-  if (c.valid && c.transformVersion == version && std::memcmp(&c.settings, &settings, sizeof settings) == 0) return c;
-  WorldShape(c.shape);
-  c.finite = narrowphase::IsFinite(c.shape);
-  if (c.finite) c.box = narrowphase::ShapeBounds(c.shape);
-  c.transformVersion = version;
-  c.settings = settings;
-  c.valid = true;
-  ++c.revision;
-  return c;
-}
-
-Collider::ShapeSettings BoxCollider::Settings() const {
-  ShapeSettings s;
-  s.center = center;
-  s.size = size;
-  return s;
-}
-
-Collider::ShapeSettings SphereCollider::Settings() const {
-  ShapeSettings s;
-  s.center = center;
-  s.radius = radius;
-  return s;
-}
-
-Collider::ShapeSettings CapsuleCollider::Settings() const {
-  ShapeSettings s;
-  s.center = center;
-  s.radius = radius;
-  s.height = height;
-  s.direction = direction;
-  return s;
 }
 
 Rigidbody* Collider::AttachedRigidbody() const { return gameObject() ? gameObject()->GetComponentInParent<Rigidbody>() : nullptr; }
@@ -107,10 +64,27 @@ struct Frame {
   Vector3 origin;
   Vector3 axis[3];
   float scale[3];
-  Vector3 Point(const Vector3& local) const {
-    return origin + axis[0] * (local.x * scale[0]) + axis[1] * (local.y * scale[1]) + axis[2] * (local.z * scale[2]);
-  }
 };
+
+// What of the frame a shape's build reads besides the origin (see ShapeCache::basis).
+struct Basis {
+  bool root;
+  float numbers[9];
+};
+
+Basis BasisOf(const Transform& t) {
+  Basis b{t.Parent() == nullptr, {}};
+  if (b.root) {
+    std::memcpy(b.numbers, &t.LocalRotation(), sizeof(Quaternion));
+    std::memcpy(b.numbers + 4, &t.LocalScale(), sizeof(Vector3));
+  } else {
+    const Matrix4& m = t.LocalToWorldMatrix();
+    for (int i = 0; i < 3; ++i) std::memcpy(b.numbers + 3 * i, &m[i], sizeof(Vector3));
+  }
+  return b;
+}
+
+Vector3 OriginOf(const Transform& t) { return t.Parent() ? Vector3(t.LocalToWorldMatrix()[3]) : t.LocalPosition(); }
 
 Frame WorldFrame(const Transform& t) {
   Frame f;
@@ -133,35 +107,102 @@ Frame WorldFrame(const Transform& t) {
   }
   return f;
 }
-}  // namespace
 
-void BoxCollider::WorldShape(ColliderShape& out) const {
-  const Frame f = WorldFrame(*transform());
+// The parts of a shape's centre that the basis alone decides: a local point's terms along the axes.
+struct Terms {
+  Vector3 centre[3];
+  Vector3 core{0, 0, 0};
+  Vector3 Centre(const Vector3& origin) const { return origin + centre[0] + centre[1] + centre[2]; }
+};
+
+Terms CentreTerms(const Frame& f, const Vector3& local) {
+  Terms t;
+  for (int i = 0; i < 3; ++i) t.centre[i] = f.axis[i] * (local[i] * f.scale[i]);
+  return t;
+}
+
+Terms BoxShape(const Frame& f, const Vector3& center, const Vector3& size, ColliderShape& out) {
+  const Terms t = CentreTerms(f, center);
   out.kind = ColliderShape::Kind::Box;
-  out.center = f.Point(center);
+  out.center = t.Centre(f.origin);
   for (int i = 0; i < 3; ++i) {
     out.axis[i] = f.axis[i];
     out.half[i] = std::fabs(size[i] * f.scale[i]) * 0.5f;
   }
+  return t;
 }
 
-void SphereCollider::WorldShape(ColliderShape& out) const {
-  const Frame f = WorldFrame(*transform());
+Terms SphereShape(const Frame& f, const Vector3& center, float radius, ColliderShape& out) {
+  const Terms t = CentreTerms(f, center);
   out.kind = ColliderShape::Kind::Sphere;
-  out.center = f.Point(center);
+  out.center = t.Centre(f.origin);
   out.radius = std::fabs(radius) * std::max({std::fabs(f.scale[0]), std::fabs(f.scale[1]), std::fabs(f.scale[2])});
+  return t;
 }
 
-void CapsuleCollider::WorldShape(ColliderShape& out) const {
-  const Frame f = WorldFrame(*transform());
+Terms CapsuleShape(const Frame& f, const Vector3& center, float radius, float height, int direction,
+                   ColliderShape& out) {
+  Terms t = CentreTerms(f, center);
   const int d = std::clamp(direction, 0, 2);
   const float radial = std::max(std::fabs(f.scale[(d + 1) % 3]), std::fabs(f.scale[(d + 2) % 3]));
   out.kind = ColliderShape::Kind::Capsule;
-  out.center = f.Point(center);
+  out.center = t.Centre(f.origin);
   out.radius = std::fabs(radius) * radial;
   const float halfCore = std::max(0.0f, std::fabs(height * f.scale[d]) * 0.5f - out.radius);
-  out.a = out.center - f.axis[d] * halfCore;
-  out.b = out.center + f.axis[d] * halfCore;
+  t.core = f.axis[d] * halfCore;
+  out.a = out.center - t.core;
+  out.b = out.center + t.core;
+  return t;
+}
+}  // namespace
+
+void Collider::ComputeShape(uint64_t transformVersion, const ShapeSettings& settings) {
+  ShapeCache& c = shapeCache_;
+  const Transform& t = *transform();
+  const Basis basis = BasisOf(t);
+  if (c.valid && c.finite && c.rootBasis == basis.root && std::memcmp(c.basis, basis.numbers, sizeof c.basis) == 0 &&
+      std::memcmp(&c.settings, &settings, sizeof settings) == 0) {
+    // Moved only: the same sums as a fresh build, on the terms it would compute again.
+    c.shape.center = OriginOf(t) + c.centreTerms[0] + c.centreTerms[1] + c.centreTerms[2];
+    if (kind_ == ColliderShape::Kind::Capsule) {
+      c.shape.a = c.shape.center - c.core;
+      c.shape.b = c.shape.center + c.core;
+    }
+  } else {
+    const Frame f = WorldFrame(t);
+    Terms terms;
+    switch (kind_) {
+      case ColliderShape::Kind::Box:
+        terms = BoxShape(f, center, static_cast<const BoxCollider*>(this)->size, c.shape);
+        break;
+      case ColliderShape::Kind::Sphere:
+        terms = SphereShape(f, center, static_cast<const SphereCollider*>(this)->radius, c.shape);
+        break;
+      case ColliderShape::Kind::Capsule: {
+        const auto* capsule = static_cast<const CapsuleCollider*>(this);
+        terms = CapsuleShape(f, center, capsule->radius, capsule->height, capsule->direction, c.shape);
+        break;
+      }
+    }
+    c.rootBasis = basis.root;
+    std::memcpy(c.basis, basis.numbers, sizeof c.basis);
+    for (int i = 0; i < 3; ++i) c.centreTerms[i] = terms.centre[i];
+    c.core = terms.core;
+  }
+  c.finite = narrowphase::IsFinite(c.shape);
+  if (c.finite) c.box = narrowphase::ShapeBounds(c.shape);
+  c.transformVersion = transformVersion;
+  c.settings = settings;
+  c.valid = true;
+  ++c.revision;
+}
+
+void BoxCollider::WorldShape(ColliderShape& out) const { BoxShape(WorldFrame(*transform()), center, size, out); }
+
+void SphereCollider::WorldShape(ColliderShape& out) const { SphereShape(WorldFrame(*transform()), center, radius, out); }
+
+void CapsuleCollider::WorldShape(ColliderShape& out) const {
+  CapsuleShape(WorldFrame(*transform()), center, radius, height, direction, out);
 }
 
 bool BoxCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const {

@@ -15,12 +15,14 @@
 // - Switching a collider off, deactivating or destroying its object ends its pairs silently.
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Math.h"
 
 namespace engine {
@@ -120,7 +122,6 @@ class Collider : public Component {
   /// Centre of the shape in the object's local space.
   Vector3 center{0, 0, 0};
 
-  Collider();
   ~Collider() override;
 
   /// Enabled, on an object active in the hierarchy, and neither it nor its object (nor a parent)
@@ -143,6 +144,10 @@ class Collider : public Component {
   static const std::vector<Collider*>& All();
 
  protected:
+  explicit Collider(ColliderShape::Kind kind);
+
+ private:
+  friend class PhysicsWorld;
   /// What the world shape is made of besides the transform: the shape's own settings. Fields a
   /// shape does not have stay zero.
   struct ShapeSettings {
@@ -151,10 +156,9 @@ class Collider : public Component {
     float radius = 0, height = 0;
     int32_t direction = 0;
   };
-  virtual ShapeSettings Settings() const = 0;
-
- private:
-  friend class PhysicsWorld;
+  // Not virtual: the contact step reads it for every collider at every step, so it is inlined.
+  ShapeSettings Settings() const;
+  const ColliderShape::Kind kind_;
   uint32_t serial_ = 0;
   PhysicsWorld* world_ = nullptr;  // the run's physics; outlives every collider of the run
   long registryIndex_ = -1;
@@ -181,9 +185,20 @@ class Collider : public Component {
     ShapeSettings settings;
     ColliderShape shape;
     Bounds box;  // around `shape`
+    // What the shape was built on besides the origin: a root's local rotation and scale, else
+    // the world matrix's first three columns. While they and the settings stand, a move shifts
+    // the centre alone (most moving colliders only move), by the same sums a fresh build does.
+    bool rootBasis = false;
+    float basis[9] = {};
+    Vector3 centreTerms[3];  // the centre is origin + [0] + [1] + [2], added in that order
+    Vector3 core{0, 0, 0};   // capsule: the ends are the centre - and + this
   };
-  /// The world shape, computed again only when the transform or the settings changed since.
-  const ShapeCache& CachedShape();
+  /// The world shape, computed again only when the transform (this collider's) or the settings
+  /// changed since.
+  const ShapeCache& CachedShape(const Transform& transform);
+  /// Whether the cache was computed from this transform version and these settings.
+  bool ShapeStands(uint64_t transformVersion, const ShapeSettings& settings) const;
+  void ComputeShape(uint64_t transformVersion, const ShapeSettings& settings);
   ShapeCache shapeCache_;
 };
 
@@ -191,22 +206,18 @@ class Collider : public Component {
 class BoxCollider : public Collider {
  public:
   Vector3 size{1, 1, 1};
+  BoxCollider() : Collider(ColliderShape::Kind::Box) {}
   bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
   void WorldShape(ColliderShape& out) const override;
-
- protected:
-  ShapeSettings Settings() const override;
 };
 
 /// A sphere of `radius` around `center`; the radius grows with the object's largest scale axis.
 class SphereCollider : public Collider {
  public:
   float radius = 0.5f;
+  SphereCollider() : Collider(ColliderShape::Kind::Sphere) {}
   bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
   void WorldShape(ColliderShape& out) const override;
-
- protected:
-  ShapeSettings Settings() const override;
 };
 
 /// A capsule of total `height` (caps included) along local axis `direction` (0 x, 1 y, 2 z). The
@@ -216,12 +227,41 @@ class CapsuleCollider : public Collider {
   float radius = 0.5f;
   float height = 2.0f;
   int direction = 1;
+  CapsuleCollider() : Collider(ColliderShape::Kind::Capsule) {}
   bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
   void WorldShape(ColliderShape& out) const override;
-
- protected:
-  ShapeSettings Settings() const override;
 };
+
+inline Collider::ShapeSettings Collider::Settings() const {
+  ShapeSettings s;
+  s.center = center;
+  switch (kind_) {
+    case ColliderShape::Kind::Box: s.size = static_cast<const BoxCollider*>(this)->size; break;
+    case ColliderShape::Kind::Sphere: s.radius = static_cast<const SphereCollider*>(this)->radius; break;
+    case ColliderShape::Kind::Capsule: {
+      const auto* capsule = static_cast<const CapsuleCollider*>(this);
+      s.radius = capsule->radius;
+      s.height = capsule->height;
+      s.direction = capsule->direction;
+      break;
+    }
+  }
+  return s;
+}
+
+inline const Collider::ShapeCache& Collider::CachedShape(const Transform& transform) {
+  const uint64_t version = transform.WorldVersion();
+  const ShapeSettings settings = Settings();
+  if (!ShapeStands(version, settings)) ComputeShape(version, settings);
+  return shapeCache_;
+}
+
+inline bool Collider::ShapeStands(uint64_t transformVersion, const ShapeSettings& settings) const {
+  // Compared bit for bit: a setting written with the value it had keeps the cache, any other
+  // write (a NaN included) does not.
+  const ShapeCache& c = shapeCache_;
+  return c.valid && c.transformVersion == transformVersion && std::memcmp(&c.settings, &settings, sizeof settings) == 0;
+}
 
 class Physics {
  public:

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/physics/InsertionSort.h"
+
 namespace engine {
 namespace {
 
@@ -13,11 +15,10 @@ namespace {
 constexpr float kCellRange = 1 << 19;
 // An item covering more cells than this is tested against every item instead of being entered.
 constexpr int64_t kMaxCellsPerItem = 512;
-// Movers whose layers meet, up to this many, are paired by a double loop instead of a grid.
-constexpr size_t kDoubleLoopMovers = 16;
+// Movers whose layers meet, up to this many, are paired by a sweep instead of a grid.
+constexpr size_t kSweptMovers = 16;
 // Statics up to this many are tested against each mover one by one instead of through cells.
 constexpr size_t kColumnStatics = BoxColumns::kCapacity;
-static_assert(kDoubleLoopMovers <= BoxColumns::kCapacity);
 
 constexpr uint8_t kFlagged = ContactGrid::kTrigger | ContactGrid::kDynamic;
 
@@ -49,11 +50,12 @@ bool Wanted(const ContactGrid::Item& a, const ContactGrid::Item& b, const uint32
 }  // namespace
 
 ContactGrid::ContactGrid() {
-  // The movers' grid may first be needed late in a run, once the movers outgrow the double loop:
+  // The movers' grid may first be needed late in a run, once the movers outgrow the sweep:
   // room for a busy level's movers from the start keeps its first use from growing every buffer
   // mid-run (its buffers then grow as they always did).
   constexpr size_t kItems = 1024, kEntries = 2048;
   sample_.reserve(512);
+  columnOrder_.reserve(kColumnStatics);
   lo_.reserve(kItems);
   hi_.reserve(kItems);
   oversize_.reserve(64);
@@ -138,8 +140,27 @@ void ContactGrid::BuildStaticGrid(const std::vector<Item>& items) {
   staticsValid_ = true;
   staticsInColumns_ = n <= kColumnStatics;
   if (staticsInColumns_) {
+    // Entered in order along the axis the statics spread furthest on (a level runs along its
+    // track), so each group of four lies close together and a mover passes over the groups far
+    // from it.
+    Vector3 lo(Physics::Infinity), hi(-Physics::Infinity);
+    for (const Item& st : staticItems_) {
+      lo = glm::min(lo, st.box.min);
+      hi = glm::max(hi, st.box.max);
+    }
+    const Vector3 spread = hi - lo;
+    const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : spread.y >= spread.z ? 1 : 2;
+    columnOrder_.resize(n);
+    for (uint32_t k = 0; k < n; ++k) columnOrder_[k] = k;
+    std::sort(columnOrder_.begin(), columnOrder_.end(), [&](uint32_t a, uint32_t b) {
+      const float ka = staticItems_[a].box.min[axis], kb = staticItems_[b].box.min[axis];
+      return ka != kb ? ka < kb : a < b;
+    });
     staticColumns_.Clear();
-    for (const Item& st : staticItems_) staticColumns_.Add(st.box, st.body, 1u << st.layer, st.flags & kFlagged);
+    for (const uint32_t k : columnOrder_) {
+      const Item& st = staticItems_[k];
+      staticColumns_.Add(st.box, st.body, 1u << st.layer, st.flags & kFlagged);
+    }
     return;
   }
   // Cells of about the median static: a receiver covers a few, a small mover's cell holds few
@@ -210,7 +231,7 @@ void ContactGrid::MoversAgainstStatics(const std::vector<Item>& items, const uin
     for (const uint32_t mover : movers_) {
       const Item& m = items[mover];
       staticColumns_.ForEachMatch(m.box, m.body, collidesWith[m.layer], m.flags & kFlagged, 0,
-                                  [&](size_t k) { out.emplace_back(statics_[k], mover); });
+                                  [&](size_t k) { out.emplace_back(statics_[columnOrder_[k]], mover); });
     }
     return;
   }
@@ -265,18 +286,33 @@ void ContactGrid::MoversAgainstStatics(const std::vector<Item>& items, const uin
 
 void ContactGrid::MoversAmongThemselves(const std::vector<Item>& items, const uint32_t* collidesWith,
                                         std::vector<Candidate>& out) {
-  // A handful of movers costs less as a double loop than as a grid, whose setup alone (a median,
-  // the bucket tables) outweighs the pairs it spares. Both list the same pairs.
-  if (meeting_.size() <= kDoubleLoopMovers) {
-    meetingColumns_.Clear();
+  // A handful of movers costs less as a sweep than as a grid, whose setup alone (a median, the
+  // bucket tables) outweighs the pairs it spares. Both list the same pairs. The sweep runs along
+  // the axis the movers spread on furthest: sorted by their boxes' lower ends there, each mover
+  // meets only those that start before its box ends.
+  if (meeting_.size() <= kSweptMovers) {
+    const size_t n = meeting_.size();
+    Vector3 lo = items[meeting_[0]].box.min, hi = lo;
     for (const uint32_t i : meeting_) {
-      const Item& m = items[i];
-      meetingColumns_.Add(m.box, m.body, 1u << m.layer, m.flags & kFlagged);
+      lo = glm::min(lo, items[i].box.min);
+      hi = glm::max(hi, items[i].box.min);
     }
-    for (size_t k = 0; k < meeting_.size(); ++k) {
-      const Item& a = items[meeting_[k]];
-      meetingColumns_.ForEachMatch(a.box, a.body, collidesWith[a.layer], a.flags & kFlagged, k + 1,
-                                   [&](size_t l) { out.emplace_back(meeting_[k], meeting_[l]); });
+    const Vector3 spread = hi - lo;
+    const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : spread.y >= spread.z ? 1 : 2;
+    uint32_t order[kSweptMovers];
+    float start[kSweptMovers];
+    for (size_t k = 0; k < n; ++k) {
+      order[k] = meeting_[k];
+      start[k] = items[order[k]].box.min[axis];
+    }
+    InsertionSort(start, order, n);  // a handful, and mostly in order already
+    for (size_t k = 0; k < n; ++k) {
+      const Item& a = items[order[k]];
+      const float end = a.box.max[axis];
+      for (size_t l = k + 1; l < n && start[l] <= end; ++l) {
+        const Item& b = items[order[l]];
+        if (Overlap(a.box, b.box) && Wanted(a, b, collidesWith)) out.emplace_back(order[k], order[l]);
+      }
     }
     return;
   }

@@ -4,8 +4,8 @@
 // they are entered in a grid of their own, kept while none of them changes, that each mover looks
 // itself up in (a small mover in one cell), or, while they are few, that each mover is tested
 // against one by one. Movers whose layers meet go through a second grid, rebuilt every call, or
-// a double loop while they are few. Items far larger than a cell (track pieces, floors) are kept
-// aside and tested against everything.
+// a sweep along one axis while they are few. Items far larger than a cell (track pieces, floors)
+// are kept aside and tested against everything.
 
 #include <cstdint>
 #include <utility>
@@ -96,11 +96,11 @@ class ContactGrid {
   float staticInverse_ = 1;
   float reach_ = 0;  // statics' entries start this far below their box: the largest small mover
   BoxColumns staticColumns_;  // few statics: these instead of the cells
+  std::vector<uint32_t> columnOrder_;  // the static (into the static list) in each place of the columns
   bool staticsInColumns_ = false;
   bool staticsValid_ = false;
 
-  // Movers among themselves: a grid of their boxes, rebuilt every call, or columns while few.
-  BoxColumns meetingColumns_;
+  // Movers among themselves: a grid of their boxes, rebuilt every call, or a sweep while few.
   std::vector<float> sample_;
   std::vector<Cell> lo_, hi_;       // per item: its first and last cell
   std::vector<uint32_t> oversize_;  // items covering too many cells

@@ -22,6 +22,8 @@ Bounds ShapeBounds(const ColliderShape& s);
 /// Box pairs use the separating axes, so their separation is exact while they overlap and a lower
 /// bound of the gap otherwise; that is all the margin needs.
 bool Collide(const ColliderShape& first, const ColliderShape& second, float margin, Contact& out);
+/// Collide's answer alone, for less (trigger pairs report no contact).
+bool Touching(const ColliderShape& first, const ColliderShape& second, float margin);
 
 /// Closest point of segment [a, b] to p.
 Vector3 ClosestOnSegment(const Vector3& a, const Vector3& b, const Vector3& p);

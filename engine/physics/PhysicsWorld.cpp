@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RunState.h"
 #include "engine/core/World.h"
+#include "engine/physics/InsertionSort.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -37,17 +38,7 @@ void RadixSort(std::vector<uint64_t>& keys, std::vector<uint32_t>& values, std::
   const size_t n = keys.size();
   if (n < 2) return;
   if (n <= kInsertionLimit) {
-    for (size_t i = 1; i < n; ++i) {
-      const uint64_t k = keys[i];
-      const uint32_t v = values[i];
-      size_t j = i;
-      for (; j > 0 && keys[j - 1] > k; --j) {
-        keys[j] = keys[j - 1];
-        values[j] = values[j - 1];
-      }
-      keys[j] = k;
-      values[j] = v;
-    }
+    InsertionSort(keys.data(), values.data(), n);
     return;
   }
   uint64_t anyBit = 0, everyBit = ~uint64_t{0};
@@ -101,6 +92,9 @@ PhysicsWorld::PhysicsWorld() {
   // And for a crowded step's contact events (the squad stepping onto the finish, a volley into a
   // wall): a new high late in a run would grow them mid-step.
   for (auto& list : events_) list.reserve(256);
+  // Likewise the solid pairs that begin in one step: only enters keep a contact, so a late crowd
+  // of them would be the first to grow the list.
+  solids_.reserve(256);
   ResetRun();
 }
 
@@ -306,7 +300,7 @@ bool PhysicsWorld::KeepGathered() {
     GameObject* go = p.object;
     if ((go->Layer() & 31) != item.layer || c->isTrigger != ((item.flags & ContactGrid::kTrigger) != 0)) return false;
     if (p.body && p.dynamic == p.body->isKinematic) return false;
-    const Collider::ShapeCache& cached = c->CachedShape();
+    const Collider::ShapeCache& cached = c->CachedShape(*go->transform());
     // A body of its own stays (none was mapped, none has gone); one found on a parent can change
     // only with the transform's version, which recomputes the shape.
     if (cached.revision == p.shapeRevision) continue;
@@ -421,7 +415,7 @@ Rigidbody* PhysicsWorld::ParentBody(Collider* c, const GameObject* go) {
 }
 
 bool PhysicsWorld::AddProxy(Collider* c, GameObject* go, Rigidbody* body, int layer) {
-  const Collider::ShapeCache& cached = c->CachedShape();
+  const Collider::ShapeCache& cached = c->CachedShape(*go->transform());
   if (!cached.finite) {
     if (!c->poseReported_)
       Log::Warning("Physics: the collider on '" + go->Name() +
@@ -458,20 +452,32 @@ void PhysicsWorld::FindPairs() {
     const bool iFirst = proxies_[i].serial < proxies_[j].serial;  // proxies are in registry order, not serial order
     const uint32_t a = iFirst ? i : j, b = iFirst ? j : i;
     const bool trigger = (items_[a].flags | items_[b].flags) & ContactGrid::kTrigger;
-    Solid solid;
-    if (!narrowphase::Collide(*shapes_[a], *shapes_[b], kContactOffset, solid.contact)) continue;
     const Proxy& pa = proxies_[a];
     const Proxy& pb = proxies_[b];
-    uint32_t solidIndex = 0;
-    if (!trigger) {
+    const uint64_t key = (uint64_t{pa.serial} << 32) | pb.serial;
+    // Only a solid pair's enter reports the contact: a trigger pair, or a solid one that carries on
+    // from the last step, needs only the answer.
+    uint32_t solidIndex = kNoSolid;
+    if (trigger || WasSolid(key)) {
+      if (!narrowphase::Touching(*shapes_[a], *shapes_[b], kContactOffset)) continue;
+    } else {
+      Solid solid;
+      if (!narrowphase::Collide(*shapes_[a], *shapes_[b], kContactOffset, solid.contact)) continue;
       solid.velocityA = pa.body ? pa.body->velocity : Vector3(0);
       solid.velocityB = pb.body ? pb.body->velocity : Vector3(0);
       solidIndex = static_cast<uint32_t>(solids_.size());
       solids_.push_back(solid);
     }
-    pairs_.push_back({(uint64_t{pa.serial} << 32) | pb.serial, a, b, solidIndex, pa.handle, pb.handle, trigger});
+    pairs_.push_back({key, a, b, solidIndex, pa.handle, pb.handle, trigger});
     pa.collider->pairedAt_ = pb.collider->pairedAt_ = step_;
   }
+}
+
+bool PhysicsWorld::WasSolid(uint64_t key) const {
+  // The last step's pairs are in key order.
+  const auto at = std::lower_bound(previous_.begin(), previous_.end(), key,
+                                   [](const Pair& p, uint64_t k) { return p.key < k; });
+  return at != previous_.end() && at->key == key && !at->trigger;
 }
 
 void PhysicsWorld::SortPairs() {

@@ -123,6 +123,8 @@ class PhysicsWorld {
   /// non-finite pose, which leaves it out.
   bool AddProxy(Collider* c, GameObject* go, Rigidbody* body, int layer);
   void FindPairs();
+  /// Whether the last step had the pair `key` as a solid pair.
+  bool WasSolid(uint64_t key) const;
   void SortPairs();
   void Compare();
   void Dispatch();
@@ -147,7 +149,7 @@ class PhysicsWorld {
   struct Pair {
     uint64_t key;  // serials of the two colliders, lower (created first) in the high half
     uint32_t proxyA, proxyB;
-    uint32_t solid;  // into solids_, for a solid pair
+    uint32_t solid;  // into solids_, for a solid pair that began this step; else kNoSolid
     ObjectHandle a, b;
     bool trigger;
   };
@@ -163,6 +165,7 @@ class PhysicsWorld {
   };
 
   static constexpr uint32_t kNoProxy = 0xFFFFFFFFu;
+  static constexpr uint32_t kNoSolid = 0xFFFFFFFFu;
   /// The proxy this step made for the collider `h`, or kNoProxy.
   uint32_t ProxyOf(ObjectHandle h) const;
   bool SideLive(uint32_t proxy);

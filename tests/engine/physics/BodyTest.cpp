@@ -87,6 +87,28 @@ TEST(Body, NothingIsPushedApartAFallingBodyPassesThroughWithOneCollision) {
   EXPECT_NEAR(other.normal.y, -c.normal.y, 1e-5f);
 }
 
+// A solid contact that carries on reports nothing, so the step does not work out its contact;
+// each new enter must still report its own: a ball passing through a wall, back and through again.
+TEST(Body, EachCollisionEnterReportsTheContactOfItsOwnStep) {
+  ContactWorld w;
+  BoxCollider* wall = w.Box("wall", {0, 0, 0});
+  wall->size = {1, 4, 4};
+  GameObject* ball = w.Make("ball", {-1.2f, 0, 0});
+  ball->AddComponent<SphereCollider>()->radius = 0.25f;
+  Rigidbody* rb = ball->AddComponent<Rigidbody>();
+  rb->useGravity = false;
+  ContactProbe* probe = w.Probe(ball);
+  rb->velocity = {10, 0, 0};  // 0.2 a step: in contact for several steps, then out past x = 0.75
+  w.Step(14);
+  rb->velocity = {-10, 0, 0};
+  w.Step(20);
+  ASSERT_EQ(probe->collisions.size(), 2u) << "in from the left, then in again from the right";
+  EXPECT_NEAR(probe->collisions[0].normal.x, -1, 1e-5f);
+  EXPECT_NEAR(probe->collisions[1].normal.x, 1, 1e-5f);
+  EXPECT_NEAR(probe->collisions[0].relativeVelocity.x, -10, 1e-4f);
+  EXPECT_NEAR(probe->collisions[1].relativeVelocity.x, 10, 1e-4f);
+}
+
 TEST(Body, FreezesKinematicSwitchAndRelativeForce) {
   struct Case {
     const char* name;

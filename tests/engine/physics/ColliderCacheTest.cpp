@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "engine/physics/Narrowphase.h"
@@ -104,6 +105,57 @@ TEST(ColliderCache, AShapeThatStandsStillKeepsItsContactsAndLeavesWhenMovedAway)
   for (int i = 0; i < 3; ++i) EXPECT_EQ(w.SortedStep(), (ContactJournal{"bullet.Stay(gate)", "gate.Stay(bullet)"}));
   w.box->size = {1, 1, 1};  // the cached shape must not hold the larger box
   EXPECT_EQ(w.SortedStep(), (ContactJournal{"bullet.Exit(gate)", "gate.Exit(bullet)"}));
+}
+
+// A collider that only moves keeps the rest of its cached shape and shifts the centre: the box
+// it then reports must be the one a fresh build gives, bit for bit, for every kind, off-centre,
+// under a turned and scaled parent and at the root, and again once it turns or a setting changes.
+TEST(ColliderCache, AMovedShapeIsBitForBitAFreshOne) {
+  ContactWorld w;
+  w.Box("wall", {0, -5, 0});  // something for the body's colliders to meet, so they are gathered
+  GameObject* rig = w.Make("rig", {0.3f, 0.7f, -1.1f});
+  rig->transform()->SetLocalEulerAngles({10, 35, -20});
+  rig->transform()->SetLocalScale({1.3f, 0.7f, 2.1f});
+  ContactWorld::Body(rig, true);
+  GameObject* child = GameObject::Create("child", rig->transform());
+  child->transform()->SetLocalPosition({0.1f, -0.3f, 0.2f});
+  GameObject* root = w.Make("root", {1, 2, 3});
+  root->transform()->SetLocalEulerAngles({0, 25, 5});
+  ContactWorld::Body(root, true);
+  std::vector<Collider*> colliders;
+  for (GameObject* go : {child, root}) {
+    auto* box = go->AddComponent<BoxCollider>();
+    box->center = {0.3f, -0.2f, 0.7f};
+    box->size = {0.5f, 1.5f, 0.25f};
+    auto* sphere = go->AddComponent<SphereCollider>();
+    sphere->center = {-0.4f, 0.1f, 0.3f};
+    auto* capsule = go->AddComponent<CapsuleCollider>();
+    capsule->center = {0.2f, 0.6f, -0.1f};
+    capsule->direction = 2;
+    colliders.insert(colliders.end(), {box, sphere, capsule});
+  }
+  auto expectFresh = [&](const char* after) {
+    w.Step();
+    for (Collider* c : colliders) {
+      ColliderShape fresh;
+      c->WorldShape(fresh);
+      const Bounds expected = narrowphase::ShapeBounds(fresh), got = c->bounds();
+      EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << after << ": " << c->gameObject()->Name() << " kind "
+                                                             << static_cast<int>(fresh.kind);
+    }
+  };
+  expectFresh("first step");
+  for (int i = 1; i <= 3; ++i) {
+    rig->transform()->SetPosition(rig->transform()->Position() + Vector3(0.37f * i, -0.11f, 0.53f));
+    root->transform()->SetPosition(root->transform()->Position() + Vector3(-0.29f, 0.41f * i, 0.07f));
+    expectFresh("moved");
+  }
+  rig->transform()->SetLocalEulerAngles({15, 35, -20});
+  root->transform()->SetLocalScale({1, 2, 1});
+  expectFresh("turned and scaled");
+  static_cast<CapsuleCollider*>(colliders[2])->height = 3;
+  rig->transform()->SetPosition({4, 4, 4});
+  expectFresh("capsule lengthened and moved");
 }
 
 bool Heard(const ContactJournal& j, const char* line) { return std::find(j.begin(), j.end(), line) != j.end(); }

@@ -65,7 +65,17 @@ TEST(ContactGrid, ListsEachWantedPairOnceLikeADoubleLoop) {
     s.items.push_back(Box({0.6f, 0, 0}, {1.6f, 1, 1}, 3, 0, ContactGrid::kDynamic));
     scenes.push_back(s);
   }
-  // Movers that meet, as many as a double loop takes and one more (then the grid), overlapping
+  {
+    Scene s{"a few meeting movers strung out along z, some stacked in y, one long one across them", {}};
+    for (uint32_t i = 0; i < 12; ++i) {
+      const float z = static_cast<float>(i) * 0.8f, y = static_cast<float>(i % 3) * 0.45f;
+      s.items.push_back(Box({0, y, z}, {0.5f, y + 0.5f, z + 0.5f + 0.1f * static_cast<float>(i % 4)}, i + 1,
+                            static_cast<uint8_t>(i % 2), i % 2 ? ContactGrid::kDynamic : ContactGrid::kTrigger));
+    }
+    s.items.push_back(Box({0.2f, 0.1f, -1}, {0.3f, 0.2f, 12}, 50, 0, ContactGrid::kTrigger));
+    scenes.push_back(s);
+  }
+  // Movers that meet, as many as the sweep takes and one more (then the grid), overlapping
   // their neighbours in a row and each its own body, with a solid pair of one body among them.
   for (const uint32_t count : {16u, 17u}) {
     Scene s{count == 16 ? "sixteen meeting movers" : "seventeen meeting movers", {}};

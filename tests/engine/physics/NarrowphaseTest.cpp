@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <limits>
+#include <random>
 
 #include "engine/physics/Narrowphase.h"
 
@@ -41,4 +42,39 @@ TEST(Narrowphase, IsFiniteLooksAtEveryNumberOfTheShape) {
         EXPECT_FALSE(narrowphase::IsFinite(s)) << "field " << field << " lane " << lane << " value " << v;
       }
   }
+}
+
+// Trigger pairs and solid pairs that carry on ask only whether two shapes touch; the answer must be
+// the one the full test gives, for every pair of kinds, turned, near and far, near the margin.
+TEST(Narrowphase, TouchingAnswersAsCollideDoes) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f), size(0.05f, 1.5f);
+  auto shape = [&](ColliderShape::Kind kind) {
+    ColliderShape s;
+    s.kind = kind;
+    s.center = {unit(rng) * 2, unit(rng) * 2, unit(rng) * 2};
+    const Quaternion q = glm::normalize(Quaternion(unit(rng), unit(rng), unit(rng), unit(rng)));
+    const glm::mat3 r = glm::mat3_cast(q);
+    for (int i = 0; i < 3; ++i) s.axis[i] = r[i];
+    s.half = {size(rng), size(rng), size(rng)};
+    s.radius = size(rng) * 0.5f;
+    s.a = s.center - s.axis[1] * size(rng);
+    s.b = s.center + s.axis[1] * size(rng);
+    return s;
+  };
+  const ColliderShape::Kind kinds[] = {ColliderShape::Kind::Box, ColliderShape::Kind::Sphere,
+                                       ColliderShape::Kind::Capsule};
+  int touching = 0, apart = 0;
+  for (const auto first : kinds)
+    for (const auto second : kinds)
+      for (int k = 0; k < 400; ++k) {
+        const ColliderShape x = shape(first), y = shape(second);
+        narrowphase::Contact contact;
+        const bool collide = narrowphase::Collide(x, y, 0.01f, contact);
+        ASSERT_EQ(narrowphase::Touching(x, y, 0.01f), collide)
+            << "kinds " << static_cast<int>(first) << "/" << static_cast<int>(second) << " case " << k;
+        (collide ? touching : apart)++;
+      }
+  EXPECT_GT(touching, 300);  // both answers are well represented
+  EXPECT_GT(apart, 300);
 }
