@@ -42,15 +42,11 @@ class RunState {
   /// This run's instance of T, made on first use and destroyed with the run (newest first).
   template <class T>
   T& Local() {
+    // Singletons are reached through here many thousand times a frame: the lookup stays inline,
+    // the first use's making does not.
     const size_t id = SlotId<T>();
     if (id < slots_.size() && slots_[id]) return static_cast<Holder<T>*>(slots_[id].get())->value;
-    // T's constructor may itself ask for other slots, so the table grows only afterwards.
-    auto made = std::make_unique<Holder<T>>();
-    T& value = made->value;
-    if (id >= slots_.size()) slots_.resize(id + 1);
-    slots_[id] = std::move(made);
-    order_.push_back(id);
-    return value;
+    return Make<T>(id);
   }
   /// This run's instance of T if it has been made, else nullptr.
   template <class T>
@@ -83,6 +79,16 @@ class RunState {
   struct Holder final : SlotBase {
     T value{};
   };
+  template <class T>
+  [[gnu::noinline]] T& Make(size_t id) {
+    // T's constructor may itself ask for other slots, so the table grows only afterwards.
+    auto made = std::make_unique<Holder<T>>();
+    T& value = made->value;
+    if (id >= slots_.size()) slots_.resize(id + 1);
+    slots_[id] = std::move(made);
+    order_.push_back(id);
+    return value;
+  }
   template <class T>
   static size_t SlotId() {
     // Assigned once per type, thread-safely, and never changed.

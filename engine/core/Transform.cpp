@@ -32,6 +32,23 @@ Vector4 MultiplyColumn(const Matrix4& a, const Vector4& b) {
 #endif
 }
 
+// m × v in glm's own order of operations, (c0 v0 + c1 v1) + (c2 v2 + c3 v3), so the same bits
+// as its product, without its out-of-line call: objects placed in world space go through here on
+// every move.
+Vector4 MultiplyVector(const Matrix4& m, const Vector4& v) {
+#if defined(__SSE2__)
+  const __m128 low = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&m[0][0]), _mm_set1_ps(v[0])),
+                                _mm_mul_ps(_mm_loadu_ps(&m[1][0]), _mm_set1_ps(v[1])));
+  const __m128 high = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&m[2][0]), _mm_set1_ps(v[2])),
+                                 _mm_mul_ps(_mm_loadu_ps(&m[3][0]), _mm_set1_ps(v[3])));
+  Vector4 r;
+  _mm_storeu_ps(&r[0], _mm_add_ps(low, high));
+  return r;
+#else
+  return m * v;
+#endif
+}
+
 }  // namespace
 
 void Transform::MarkDirty() {
@@ -131,10 +148,10 @@ Vector3 Transform::Up() const { return Rotation() * Vector3(0, 1, 0); }
 void Transform::SetForward(const Vector3& f) { SetRotation(math::LookRotation(f)); }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
-  return Vector3(LocalToWorldMatrix() * Vector4(p, 1.0f));
+  return Vector3(MultiplyVector(LocalToWorldMatrix(), Vector4(p, 1.0f)));
 }
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-  return Vector3(WorldToLocalMatrix() * Vector4(p, 1.0f));
+  return Vector3(MultiplyVector(WorldToLocalMatrix(), Vector4(p, 1.0f)));
 }
 Vector3 Transform::TransformDirection(const Vector3& d) const { return Rotation() * d; }
 Vector3 Transform::InverseTransformDirection(const Vector3& d) const {

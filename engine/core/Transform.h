@@ -129,7 +129,10 @@ class Transform : public Component {
     kVersionDirty = 8,
     kBasisDirty = 16,
     kAllDirty = 31,
-    kMovedOnly = kAllDirty & ~kBasisDirty  // (whose descendants are fully dirty)
+    // What a move of its own makes stale: neither the basis nor the world rotation (parent ×
+    // local, of rotations alone). A node with all of these and not its basis has descendants
+    // fully dirty, but for the rotations they have read since (which no move changes).
+    kMoveStale = kMatrixDirty | kInverseDirty | kVersionDirty
   };
   /// Which parts of the local matrix a change makes stale: its translation column, or the three
   /// columns of rotation and scale.
@@ -138,14 +141,15 @@ class Transform : public Component {
   void Changed(uint8_t parts) {
     ++version_;
     localStale_ |= parts;
-    // A move alone leaves the world basis as it was (parent × local, column by column): only the
-    // translation column is built again, unless something else made the basis stale already. The
-    // descendants' bases go stale all the same (a sum with the parent's translation × 0 keeps the
-    // sign of a zero only as long as the translation stands).
+    // A move alone leaves the world basis and rotation as they were (parent × local, column by
+    // column): only the translation column is built again, unless something else made the basis
+    // stale already. The descendants' bases go stale all the same (a sum with the parent's
+    // translation × 0 keeps the sign of a zero only as long as the translation stands).
     if (parts == kLocalPosition && !(dirty_ & kBasisDirty)) {
-      if (dirty_ != kMovedOnly) {
+      if ((dirty_ & ~kRotationDirty) != kMoveStale) {
+        const uint8_t rotation = dirty_ & kRotationDirty;
         MarkDirty();
-        dirty_ = kMovedOnly;
+        dirty_ = kMoveStale | rotation;
       }
     } else if (dirty_ != kAllDirty) {
       MarkDirty();
@@ -169,8 +173,9 @@ class Transform : public Component {
   // Each flag: its cached value is stale. The matrix, rotation, version and basis flags, once set
   // on a node, are set on all its descendants too (refreshing a node refreshes its parents first);
   // the inverse flag is set wherever the matrix flag is. So a fully dirty node has fully dirty
-  // descendants, and so has a node dirty in all but its basis (only a move of its own leaves it
-  // so, and that marked them; a read below that refreshes any of theirs refreshes the node too).
+  // descendants, and so, but for rotations, has a node dirty in kMoveStale and not its basis (only
+  // a move of its own leaves it so, and that marked them; a read below that refreshes any of
+  // theirs, a rotation aside, refreshes the node too).
   mutable uint8_t dirty_ = kAllDirty;
   // The parts of local_ that are stale (LocalParts): set by every change of the local pose
   // (Changed), and only by that, as a parent's move leaves it standing. Parts that ride on a

@@ -148,10 +148,17 @@ TEST(Transform, CachedWorldPoseAndVersionFollowEveryChangeAboveIt) {
       case 1: {
         const Matrix4 inverse = read->WorldToLocalMatrix();  // (before the matrix is read)
         ASSERT_TRUE(inverse == glm::inverse(read->LocalToWorldMatrix())) << step;
+        // Points go through the matrices with glm's own bits (SetPosition depends on it).
+        const Vector3 p(v(rng), v(rng), v(rng));
+        ASSERT_TRUE(SameBits(read->InverseTransformPoint(p), Vector3(inverse * Vector4(p, 1.0f)))) << step;
+        ASSERT_TRUE(SameBits(read->TransformPoint(p), Vector3(read->LocalToWorldMatrix() * Vector4(p, 1.0f)))) << step;
         ASSERT_TRUE(Near(read->LocalToWorldMatrix(), want)) << step;
         break;
       }
-      case 2: ASSERT_TRUE(SameRotation(read->Rotation(), UncachedRotation(read))) << step; break;
+      case 2:  // a move keeps the cached rotation: it must still be the one built afresh
+        ASSERT_TRUE(SameRotation(read->Rotation(), UncachedRotation(read))) << step;
+        ASSERT_TRUE(SameBits(read->Rotation(), FreshCopy(read)->Rotation())) << step;
+        break;
       default:  // a position alone refreshes part of the matrix: the rest must follow when asked
         ASSERT_TRUE(SameBits(read->Position(), FreshCopy(read)->Position())) << step;
         if (step % 8 == 7) {
