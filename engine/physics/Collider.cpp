@@ -34,7 +34,7 @@ bool Collider::HasFinitePose() const {
 Bounds Collider::bounds() const {
   // Read every frame for many colliders that stand still: the contact step's box, while it stands,
   // is the one computed below.
-  if (shapeCache_.finite && ShapeStands(transform()->WorldVersion(), Settings())) return shapeCache_.box;
+  if (shapeCache_.finite && ShapeStands(transform()->WorldVersion())) return shapeCache_.box;
   ColliderShape s;
   WorldShape(s);
   return narrowphase::ShapeBounds(s);
@@ -167,6 +167,15 @@ void Collider::ComputeShape(uint64_t transformVersion, const ShapeSettings& sett
     if (kind_ == ColliderShape::Kind::Capsule) {
       c.shape.a = c.shape.center - c.core;
       c.shape.b = c.shape.center + c.core;
+    } else {
+      // Everything but the centre is as it was, and was finite: the centre decides, and the box
+      // is the old reach around it.
+      const Vector3& o = c.shape.center;
+      c.finite = std::isfinite(o.x) && std::isfinite(o.y) && std::isfinite(o.z);
+      if (c.finite) c.box = {o - c.reach, o + c.reach};
+      c.transformVersion = transformVersion;
+      ++c.revision;
+      return;
     }
   } else {
     const Frame f = WorldFrame(t);
@@ -190,7 +199,12 @@ void Collider::ComputeShape(uint64_t transformVersion, const ShapeSettings& sett
     c.core = terms.core;
   }
   c.finite = narrowphase::IsFinite(c.shape);
-  if (c.finite) c.box = narrowphase::ShapeBounds(c.shape);
+  if (c.finite && kind_ == ColliderShape::Kind::Capsule) {
+    c.box = narrowphase::ShapeBounds(c.shape);
+  } else if (c.finite) {
+    c.reach = narrowphase::CentredReach(c.shape);
+    c.box = {c.shape.center - c.reach, c.shape.center + c.reach};
+  }
   c.transformVersion = transformVersion;
   c.settings = settings;
   c.valid = true;

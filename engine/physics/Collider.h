@@ -192,12 +192,13 @@ class Collider : public Component {
     float basis[9] = {};
     Vector3 centreTerms[3];  // the centre is origin + [0] + [1] + [2], added in that order
     Vector3 core{0, 0, 0};   // capsule: the ends are the centre - and + this
+    Vector3 reach{0, 0, 0};  // box, sphere: `box` is the centre - and + this (set while finite)
   };
   /// The world shape, computed again only when the transform (this collider's) or the settings
   /// changed since.
   const ShapeCache& CachedShape(const Transform& transform);
-  /// Whether the cache was computed from this transform version and these settings.
-  bool ShapeStands(uint64_t transformVersion, const ShapeSettings& settings) const;
+  /// Whether the cache was computed from this transform version and the current settings.
+  bool ShapeStands(uint64_t transformVersion) const;
   void ComputeShape(uint64_t transformVersion, const ShapeSettings& settings);
   ShapeCache shapeCache_;
 };
@@ -251,16 +252,28 @@ inline Collider::ShapeSettings Collider::Settings() const {
 
 inline const Collider::ShapeCache& Collider::CachedShape(const Transform& transform) {
   const uint64_t version = transform.WorldVersion();
-  const ShapeSettings settings = Settings();
-  if (!ShapeStands(version, settings)) ComputeShape(version, settings);
+  if (!ShapeStands(version)) ComputeShape(version, Settings());
   return shapeCache_;
 }
 
-inline bool Collider::ShapeStands(uint64_t transformVersion, const ShapeSettings& settings) const {
+inline bool Collider::ShapeStands(uint64_t transformVersion) const {
   // Compared bit for bit: a setting written with the value it had keeps the cache, any other
-  // write (a NaN included) does not.
+  // write (a NaN included) does not. Read in place, field by field: this runs for every gathered
+  // collider at every step, and a kind's other settings are zero on both sides anyway.
   const ShapeCache& c = shapeCache_;
-  return c.valid && c.transformVersion == transformVersion && std::memcmp(&c.settings, &settings, sizeof settings) == 0;
+  if (!c.valid || c.transformVersion != transformVersion) return false;
+  auto same = [](const auto& now, const auto& was) { return std::memcmp(&now, &was, sizeof now) == 0; };
+  if (!same(center, c.settings.center)) return false;
+  switch (kind_) {
+    case ColliderShape::Kind::Box: return same(static_cast<const BoxCollider*>(this)->size, c.settings.size);
+    case ColliderShape::Kind::Sphere: return same(static_cast<const SphereCollider*>(this)->radius, c.settings.radius);
+    case ColliderShape::Kind::Capsule: {
+      const auto* capsule = static_cast<const CapsuleCollider*>(this);
+      return same(capsule->radius, c.settings.radius) && same(capsule->height, c.settings.height) &&
+             same(capsule->direction, c.settings.direction);
+    }
+  }
+  return false;
 }
 
 class Physics {

@@ -288,17 +288,16 @@ bool IsFinite(const ColliderShape& s) {
 #endif
 }
 
-Bounds ShapeBounds(const ColliderShape& s) {
-  switch (s.kind) {
-    case Kind::Sphere:
-      return {s.center - Vector3(s.radius), s.center + Vector3(s.radius)};
-    case Kind::Capsule:
-      return {glm::min(s.a, s.b) - Vector3(s.radius), glm::max(s.a, s.b) + Vector3(s.radius)};
-    case Kind::Box:
-      break;
-  }
+Vector3 CentredReach(const ColliderShape& s) {
+  if (s.kind == Kind::Sphere) return Vector3(s.radius);
   Vector3 e{0, 0, 0};
   for (int i = 0; i < 3; ++i) e += glm::abs(s.axis[i]) * s.half[i];
+  return e;
+}
+
+Bounds ShapeBounds(const ColliderShape& s) {
+  if (s.kind == Kind::Capsule) return {glm::min(s.a, s.b) - Vector3(s.radius), glm::max(s.a, s.b) + Vector3(s.radius)};
+  const Vector3 e = CentredReach(s);
   return {s.center - e, s.center + e};
 }
 

@@ -17,6 +17,9 @@ bool IsFinite(const ColliderShape& s);
 
 /// The world box around a shape.
 Bounds ShapeBounds(const ColliderShape& s);
+/// How far a box's or a sphere's world box reaches from its centre along each axis: that box is
+/// the centre minus and plus this, exactly as ShapeBounds gives it. (A capsule's is not centred.)
+Vector3 CentredReach(const ColliderShape& s);
 
 /// Whether the shapes are closer than `margin` (0: overlapping). Fills `out` when they are.
 /// Box pairs use the separating axes, so their separation is exact while they overlap and a lower
