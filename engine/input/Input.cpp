@@ -166,5 +166,9 @@ const std::string& Input::InputString() { return Current().typed_; }
 
 int Screen::Width() { return Current().ScreenWidth(); }
 int Screen::Height() { return Current().ScreenHeight(); }
+Vector2 Screen::Size() {
+  const Input& in = Current();
+  return {static_cast<float>(in.ScreenWidth()), static_cast<float>(in.ScreenHeight())};
+}
 
 }  // namespace engine

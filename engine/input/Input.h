@@ -103,6 +103,8 @@ class Screen {
  public:
   static int Width();
   static int Height();
+  /// Width and height in pixels, from one look-up of the run's input (the UI asks every frame).
+  static Vector2 Size();
 };
 
 }  // namespace engine

@@ -35,10 +35,10 @@ void Canvas::SyncLayouts() {
   run.rectsMade = made;
   const uint64_t pass = ++run.pass;
   for (Canvas* c : run.items)
-    if (c->IsRootCanvas()) c->SyncLayout(pass, newRects);
+    if (c->IsRootCanvas()) c->SyncLayout(pass, made, newRects);
 }
 
-void Canvas::SyncLayout(uint64_t pass, bool everything) {
+void Canvas::SyncLayout(uint64_t pass, uint64_t rectsMade, bool everything) {
   const Vector2 size = CanvasSize();
   const bool all = everything || laidOutPass_ + 1 != pass || size != laidOutSize_;
   laidOutSize_ = size;
@@ -48,7 +48,7 @@ void Canvas::SyncLayout(uint64_t pass, bool everything) {
     shown_.Forget();
     return;
   }
-  shown_.Sync(transform(), RectAround(size));
+  shown_.Sync(transform(), RectAround(size), rectsMade);
 }
 
 void Canvas::OnEnable() { Active().push_back(this); }
@@ -72,7 +72,7 @@ bool Canvas::IsRootCanvas() const {
 }
 
 CanvasFit Canvas::Fit() const {
-  const FitInputs in{{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())},
+  const FitInputs in{Screen::Size(),
                      referenceResolution,
                      matchWidthOrHeight,
                      letterboxWideScreens};

@@ -54,8 +54,9 @@ class Canvas : public Behaviour {
   Vector2 ScreenToCanvas(const Vector2& screen) const;
 
  private:
-  /// Lays out this root canvas in layout pass `pass`; `everything` walks hidden elements too.
-  void SyncLayout(uint64_t pass, bool everything);
+  /// Lays out this root canvas in layout pass `pass`, with RectTransform::MadeInRun() at
+  /// `rectsMade`; `everything` walks hidden elements too.
+  void SyncLayout(uint64_t pass, uint64_t rectsMade, bool everything);
   /// What LocalRect gives for a canvas of `size` (the layout has the size at hand).
   static Rect RectAround(const Vector2& size);
 

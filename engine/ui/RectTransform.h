@@ -70,11 +70,7 @@ class RectTransform : public Component {
   /// The rect in a parent offering `parentRect`, for an element that is not a root canvas: what
   /// GetRect gives, for walks that hand each child its parent's rect (an empty one below an
   /// object that is not laid out).
-  Rect NestedRectIn(const Rect& parentRect) const {
-    // Inline: the layout step works this out for every shown element with children, every frame.
-    const Vector2 size = parentRect.Size() * (anchorMax - anchorMin) + sizeDelta;
-    return {-size * pivot, size * (Vector2(1) - pivot)};
-  }
+  Rect NestedRectIn(const Rect& parentRect) const { return NestedRectOfSize(parentRect.Size()); }
 
   RectTransform();
   void Awake() override { SyncAnchors(); }
@@ -86,14 +82,24 @@ class RectTransform : public Component {
   static void SyncBelow(Transform* node, const Rect& parentRect, Walk walk);
   /// The rect in a parent offering `parentRect` (a root canvas ignores it and covers the screen).
   Rect RectIn(const Rect& parentRect) const;
-  void SyncAnchorsTo(const Rect& parentRect) {
+  void SyncAnchorsTo(const Rect& parentRect) { SyncAnchorsAt(parentRect.min, parentRect.Size()); }
+  /// SyncAnchorsTo for a parent rect given by its corner and size (the replay of the layout works
+  /// the size out once for all the children).
+  void SyncAnchorsAt(const Vector2& parentMin, const Vector2& parentSize) {
     // Inline, for the layout step: most frames every element finds its reference where it was.
-    const Vector2 ref = ReferenceIn(parentRect);
+    const Vector2 ref = ReferenceAt(parentMin, parentSize);
     if (!synced_ || ref != syncedReference_) MoveReference(ref);
   }
   /// AnchorReference for a parent offering `parentRect`.
-  Vector2 ReferenceIn(const Rect& parentRect) const {
-    return parentRect.min + glm::mix(anchorMin, anchorMax, pivot) * parentRect.Size();
+  Vector2 ReferenceIn(const Rect& parentRect) const { return ReferenceAt(parentRect.min, parentRect.Size()); }
+  Vector2 ReferenceAt(const Vector2& parentMin, const Vector2& parentSize) const {
+    return parentMin + glm::mix(anchorMin, anchorMax, pivot) * parentSize;
+  }
+  /// NestedRectIn for a parent rect of `parentSize`.
+  Rect NestedRectOfSize(const Vector2& parentSize) const {
+    // Inline: the layout step works this out for every shown element with children, every frame.
+    const Vector2 size = parentSize * (anchorMax - anchorMin) + sizeDelta;
+    return {-size * pivot, size * (Vector2(1) - pivot)};
   }
   /// Takes `ref` as the anchor reference, shifting the local position by its move from the last.
   void MoveReference(const Vector2& ref);

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void ShownLayout::Sync(Transform* root, const Rect& rootRect) {
+void ShownLayout::Sync(Transform* root, const Rect& rootRect, uint64_t rectsMade) {
   GameObject* go = root->gameObject();
   if (!go->ActiveInHierarchy()) return;
   auto* rootRt = go->GetComponentCached<RectTransform>();
@@ -15,19 +15,19 @@ void ShownLayout::Sync(Transform* root, const Rect& rootRect) {
     return;
   }
   const bool trusted = recorded_ && departuresAt_ == ObjectTable::Departures() &&
-                       rectsMadeAt_ == RectTransform::MadeInRun() && entries_[0].rt == rootRt;
+                       rectsMadeAt_ == rectsMade && entries_[0].rt == rootRt;
   if (trusted && Replay(rootRect)) return;
-  Record(root, rootRt);
+  Record(root, rootRt, rectsMade);
   Replay(rootRect);
 }
 
-void ShownLayout::Record(Transform* root, RectTransform* rootRt) {
+void ShownLayout::Record(Transform* root, RectTransform* rootRt, uint64_t rectsMade) {
   if (entries_.capacity() < kEntriesReserved) entries_.reserve(kEntriesReserved);
   entries_.clear();
-  entries_.push_back({root, root->gameObject(), rootRt, 0, static_cast<uint32_t>(root->Children().size()), Kind::Synced, {}});
+  entries_.push_back({root, root->gameObject(), rootRt, 0, static_cast<uint32_t>(root->Children().size()), Kind::Synced, {}, {}});
   RecordChildren(0);
   departuresAt_ = ObjectTable::Departures();
-  rectsMadeAt_ = RectTransform::MadeInRun();
+  rectsMadeAt_ = rectsMade;
   recorded_ = true;
 }
 
@@ -42,7 +42,7 @@ void ShownLayout::RecordChildren(uint32_t index) {
     const Kind kind = !rt ? Kind::NotLaidOut : go->ActiveSelf() ? Kind::Synced : Kind::Hidden;
     const auto at = static_cast<uint32_t>(entries_.size());
     const auto childCount = static_cast<uint32_t>(child->Children().size());
-    entries_.push_back({child, go, rt, index, childCount, kind, {}});
+    entries_.push_back({child, go, rt, index, childCount, kind, {}, {}});
     if (kind == Kind::Synced && childCount > 0) RecordChildren(at);
   }
 }
@@ -52,6 +52,7 @@ bool ShownLayout::Replay(const Rect& rootRect) {
   if (root.node->Children().size() != root.childCount) return false;
   root.rt->SyncAnchorsTo(rootRect);
   root.rect = rootRect;
+  root.size = rootRect.Size();
   for (size_t i = 1; i < entries_.size(); ++i) {
     Entry& e = entries_[i];
     const Entry& parent = entries_[e.parent];
@@ -60,8 +61,11 @@ bool ShownLayout::Replay(const Rect& rootRect) {
     if (e.object->ActiveSelf() != (e.kind == Kind::Synced)) return false;
     if (e.kind == Kind::Hidden) continue;
     if (e.node->Children().size() != e.childCount) return false;
-    e.rt->SyncAnchorsTo(parent.rect);
-    if (e.childCount > 0) e.rect = e.rt->NestedRectIn(parent.rect);
+    e.rt->SyncAnchorsAt(parent.rect.min, parent.size);
+    if (e.childCount > 0) {
+      e.rect = e.rt->NestedRectOfSize(parent.size);
+      e.size = e.rect.Size();
+    }
   }
   return true;
 }

@@ -21,8 +21,9 @@ namespace engine {
 
 class ShownLayout {
  public:
-  /// Syncs the active elements at and below `root`, a root canvas covering `rootRect`.
-  void Sync(Transform* root, const Rect& rootRect);
+  /// Syncs the active elements at and below `root`, a root canvas covering `rootRect`;
+  /// `rectsMade` is RectTransform::MadeInRun() now (the layout pass has it at hand).
+  void Sync(Transform* root, const Rect& rootRect, uint64_t rectsMade);
   /// Drops the list: the next Sync walks the hierarchy (after a layout that synced everything).
   void Forget() { recorded_ = false; }
 
@@ -38,10 +39,11 @@ class ShownLayout {
     uint32_t parent;      // index of the parent's entry (0 for the root itself)
     uint32_t childCount;  // of a synced element, when recorded
     Kind kind;
-    Rect rect;            // of a synced element with children: what it offers them this pass
+    Rect rect;            // of a synced element with children: what it offers them this pass,
+    Vector2 size;         // and that rect's size
   };
   /// Records which elements a walk of what is shown syncs.
-  void Record(Transform* root, RectTransform* rootRt);
+  void Record(Transform* root, RectTransform* rootRt, uint64_t rectsMade);
   void RecordChildren(uint32_t index);
   /// Syncs the recorded elements; false (part done) once the hierarchy is found changed.
   bool Replay(const Rect& rootRect);
