@@ -521,14 +521,14 @@ bool Animator::StepClock(float seconds) {
   const auto& transitions = graph_->Transitions();
   const float* const values = values_.data();
   // Nearly every transition waits on a trigger not set: that test is made here, without a call.
-  for (int index : graph_->AnyStateTransitions()) {
-    const AnimatorGraph::Transition& t = transitions[index];
-    if (t.gate >= 0 && values[t.gate] == 0) continue;
+  for (const AnimatorGraph::TransitionRef& r : graph_->AnyStateTransitions()) {
+    if (r.gate >= 0 && values[r.gate] == 0) continue;
+    const AnimatorGraph::Transition& t = transitions[r.index];
     if (MayTake(t, state_, values_) && Fire(t, previousTime)) return true;
   }
-  for (int index : graph_->States()[state_].transitions) {
-    const AnimatorGraph::Transition& t = transitions[index];
-    if (t.gate >= 0 && values[t.gate] == 0) continue;
+  for (const AnimatorGraph::TransitionRef& r : graph_->States()[state_].transitions) {
+    if (r.gate >= 0 && values[r.gate] == 0) continue;
+    const AnimatorGraph::Transition& t = transitions[r.index];
     if (MayTake(t, state_, values_) && Fire(t, previousTime)) return true;
   }
   return true;
