@@ -93,9 +93,11 @@ void Animator::Bind() {
       t->SetLocalScale(b.scale);
     }
   bound_.clear();
+  writes_.clear();
   liveKnown_ = false;
   if (!graph_) return;
   bound_.reserve(graph_->Bindings().size());
+  writes_.reserve(graph_->Bindings().size());  // rebuilt as objects go, without allocating
   for (const std::string& path : graph_->Bindings()) {
     Transform* t = path.empty() ? transform() : transform()->Find(path);
     if (!t) Warn("binding:" + path, "no transform '" + path + "' under the object for controller '" + graph_->Name() + "' to animate");
@@ -119,10 +121,7 @@ void Animator::Bind() {
       b.copyOf = j;
   }
   const std::vector<unsigned>& channels = graph_->BindingChannels();
-  for (size_t i = 0; i < bound_.size(); ++i) {
-    bound_[i].posedFrom = static_cast<uint32_t>(bound_[i].copyOf >= 0 ? static_cast<size_t>(bound_[i].copyOf) : i);
-    bound_[i].channels = channels[i];
-  }
+  for (size_t i = 0; i < bound_.size(); ++i) bound_[i].channels = channels[i];
   posedValid_ = false;
   JoinRestSet();
 }
@@ -170,16 +169,17 @@ void Animator::ApplyPose() {
   // rarely go: look again only when some object has.
   const uint64_t departures = ObjectTable::Departures();
   if (!liveKnown_ || liveAt_ != departures) {
-    for (Bound& b : bound_) b.live = b.transform.Get();
+    writes_.clear();
+    for (const Bound& b : bound_)
+      if (Transform* t = b.transform.Get()) {
+        const Bound& from = b.copyOf >= 0 ? bound_[static_cast<size_t>(b.copyOf)] : b;
+        writes_.push_back({t, &from.posed, b.channels});
+      }
     liveAt_ = departures;
     liveKnown_ = true;
   }
-  const Bound* const bound = bound_.data();
-  for (const Bound *b = bound, *end = bound + bound_.size(); b != end; ++b)
-    if (Transform* t = b->live) {
-      const Posed& p = bound[b->posedFrom].posed;
-      t->SetLocalPose(b->channels, p.position, p.unitRotation, p.scale);
-    }
+  for (const PoseWrite& w : writes_)
+    w.transform->SetLocalPose(w.channels, w.posed->position, w.posed->unitRotation, w.posed->scale);
 }
 
 void Animator::SamplePose(const PoseInputs& inputs) {
@@ -521,14 +521,14 @@ bool Animator::StepClock(float seconds) {
   const auto& transitions = graph_->Transitions();
   const float* const values = values_.data();
   // Nearly every transition waits on a trigger not set: that test is made here, without a call.
-  for (int index : graph_->AnyStateTransitions()) {
-    const AnimatorGraph::Transition& t = transitions[index];
-    if (t.gate >= 0 && values[t.gate] == 0) continue;
+  for (const AnimatorGraph::TransitionRef& r : graph_->AnyStateTransitions()) {
+    if (r.gate >= 0 && values[r.gate] == 0) continue;
+    const AnimatorGraph::Transition& t = transitions[r.index];
     if (MayTake(t, state_, values_) && Fire(t, previousTime)) return true;
   }
-  for (int index : graph_->States()[state_].transitions) {
-    const AnimatorGraph::Transition& t = transitions[index];
-    if (t.gate >= 0 && values[t.gate] == 0) continue;
+  for (const AnimatorGraph::TransitionRef& r : graph_->States()[state_].transitions) {
+    if (r.gate >= 0 && values[r.gate] == 0) continue;
+    const AnimatorGraph::Transition& t = transitions[r.index];
     if (MayTake(t, state_, values_) && Fire(t, previousTime)) return true;
   }
   return true;

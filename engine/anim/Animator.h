@@ -166,10 +166,6 @@ class Animator : public Behaviour {
   };
   struct Bound {
     Ref<Transform> transform;
-    // What the pose writes need, first: transform.Get() as of liveAt_, the binding whose pose
-    // it takes (its own or its copyOf's) and its channels.
-    Transform* live = nullptr;
-    uint32_t posedFrom = 0;
     unsigned channels = 0;
     Posed posed;  // none of its own (left as it was) when it has a copyOf
     Vector3 position{0};  // rest pose, for channels a state does not animate
@@ -199,9 +195,19 @@ class Animator : public Behaviour {
   void CopyPose(const Animator& twin);
   /// Numbers the rest poses for pose sharing (PoseSharing::RestSetOf), once bound and awake.
   void JoinRestSet();
-  std::vector<Bound> bound_;  // one per graph binding
-  /// ObjectTable::Departures() when each Bound::live was last resolved: while it reads the same
-  /// no object has gone, so every live pointer still holds. Bind starts the count afresh.
+  std::vector<Bound> bound_;  // one per graph binding; not resized between Binds
+  /// One pose write: a bound transform that stands, the pose it takes (its binding's own or its
+  /// copyOf's, inside bound_) and its channels. Packed apart from Bound, as every frame walks
+  /// them all and most of a Bound is only read when a pose is sampled.
+  struct PoseWrite {
+    Transform* transform;
+    const Posed* posed;
+    unsigned channels;
+  };
+  /// The writes of the bindings whose transforms stood as of liveAt_, in binding order.
+  std::vector<PoseWrite> writes_;
+  /// ObjectTable::Departures() when writes_ was last built: while it reads the same no object
+  /// has gone, so every pointer in it still holds. Bind starts the count afresh.
   uint64_t liveAt_ = 0;
   bool liveKnown_ = false;
   PoseInputs lastInputs_;     // of the last ApplyPose

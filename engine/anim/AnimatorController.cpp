@@ -192,12 +192,12 @@ AnimatorGraph::AnimatorGraph(std::string name, const AnimatorController& desc) :
     out.duration = std::max(0.0f, t.duration);
     out.offset = t.offset;
     out.canTransitionToSelf = t.canTransitionToSelf;
-    const int index = static_cast<int>(transitions_.size());
+    const TransitionRef ref{static_cast<int>(transitions_.size()), out.gate};
     transitions_.push_back(std::move(out));
     if (transitions_.back().from < 0)
-      anyState_.push_back(index);
+      anyState_.push_back(ref);
     else
-      states_[transitions_.back().from].transitions.push_back(index);
+      states_[transitions_.back().from].transitions.push_back(ref);
   }
 
   entry_ = desc.entryState.empty() ? 0 : FindState(desc.entryState);

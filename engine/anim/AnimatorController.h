@@ -118,6 +118,12 @@ class AnimatorGraph {
     // nearly every transition down, and this one test finds that.
     int gate = -1;
   };
+  /// A transition as a state's list names it, with its gate beside it: every animator tests the
+  /// gate of every transition out of its state every frame, and most go no further.
+  struct TransitionRef {
+    int index;  // into transitions()
+    int gate;   // Transition::gate
+  };
   /// What one state plays on one binding: the keys of each channel, or null where the state
   /// holds that channel at the rest pose. Points into the state's own clip.
   struct Track {
@@ -132,7 +138,7 @@ class AnimatorGraph {
     bool loop;
     float speed;
     std::vector<AnimationEvent> events;  // sorted by time
-    std::vector<int> transitions;            // indices into transitions(), declaration order
+    std::vector<TransitionRef> transitions;  // into transitions(), declaration order
     AnimationClip clip;                      // keys sorted
     std::vector<int> curveOf;                // per binding: index into clip.curves, or -1
     std::vector<std::vector<SlerpSpan>> slerpSpans;  // per clip curve: MakeSlerpSpans(rotation)
@@ -152,7 +158,7 @@ class AnimatorGraph {
   const std::vector<State>& States() const { return states_; }
   const std::vector<Transition>& Transitions() const { return transitions_; }
   const std::vector<AnimatorParameter>& Parameters() const { return parameters_; }
-  const std::vector<int>& AnyStateTransitions() const { return anyState_; }
+  const std::vector<TransitionRef>& AnyStateTransitions() const { return anyState_; }
   int EntryState() const { return entry_; }
   /// Transform paths the clips animate, and per path the channels some clip animates.
   const std::vector<std::string>& Bindings() const { return bindings_; }
@@ -173,7 +179,7 @@ class AnimatorGraph {
   std::vector<State> states_;
   std::vector<Transition> transitions_;
   std::vector<AnimatorParameter> parameters_;
-  std::vector<int> anyState_;
+  std::vector<TransitionRef> anyState_;
   std::vector<std::string> bindings_;
   std::vector<unsigned> channels_;
   std::vector<int> keyedLike_;
