@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -348,7 +349,8 @@ struct SharedKey {
   std::string kind;
   std::array<uint32_t, 4> values{};
   size_t count = 0;
-  auto operator<=>(const SharedKey&) const = default;
+  // Written out: the browser build's library has no three-way comparison for strings.
+  bool operator<(const SharedKey& o) const { return std::tie(kind, values, count) < std::tie(o.kind, o.values, o.count); }
 };
 
 }  // namespace
@@ -358,7 +360,11 @@ MeshPtr Mesh::Shared(const char* kind, std::initializer_list<float> values, cons
   static std::map<SharedKey, MeshPtr> made;
   SharedKey key{kind, {}, values.size()};
   if (values.size() > key.values.size()) throw std::invalid_argument(std::string("Mesh::Shared: too many values for '") + kind + "'");
-  std::transform(values.begin(), values.end(), key.values.begin(), [](float v) { return std::bit_cast<uint32_t>(v); });
+  std::transform(values.begin(), values.end(), key.values.begin(), [](float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+  });
   {
     const std::lock_guard<std::mutex> lock(guard);
     if (auto it = made.find(key); it != made.end()) return it->second;
