@@ -194,7 +194,12 @@ Vector3 TrailRenderer::WorldPosition() const {
   // this object's world matrix every frame for the one point asked of it.
   const Transform* t = transform();
   const Transform* parent = t->Parent();
-  if (parent && t->LocalPosition() == Vector3(0, 0, 0)) return parent->Position();
+  // Exactly so only where the parent's coordinates are not zero: the child's own sum adds zero
+  // products to them, and a -0 there would come out +0.
+  if (parent && t->LocalPosition() == Vector3(0, 0, 0)) {
+    const Vector3 p = parent->Position();
+    if (p.x != 0 && p.y != 0 && p.z != 0) return p;
+  }
   return t->Position();
 }
 
