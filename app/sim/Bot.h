@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -78,8 +77,8 @@ class Steering {
 
 /// The row offset across [from, to] (in steps of 0.25, and `current` itself, so that the row does
 /// not creep along the steps) whose score, less a small cost per unit moved, is highest. A
-/// template: the score is asked some forty times a frame, and a call through std::function
-/// cost the sim more than the scoring itself.
+/// template, so that the score, asked at every step each frame, is inlined rather than called
+/// through a std::function.
 template <class Score>
 float BestRowOffset(float current, float from, float to, const Score& score) {
   float best = current, bestScore = score(current);

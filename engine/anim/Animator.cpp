@@ -455,9 +455,9 @@ bool ConditionsHold(const AnimatorGraph::Transition& t, const std::vector<float>
   return true;
 }
 
-// Whether `t` may be taken from `state` on its conditions (its exit point aside).
+// Whether `t` may be taken from `state` on its conditions (its exit point aside). Its gate, the
+// trigger it waits on, was tested by the caller beside the transition's index.
 bool MayTake(const AnimatorGraph::Transition& t, int state, const std::vector<float>& values) {
-  if (t.gate >= 0 && values[t.gate] == 0) return false;
   if (t.from < 0 && !t.canTransitionToSelf && t.to == state) return false;
   return ConditionsHold(t, values);
 }

@@ -262,15 +262,14 @@ inline bool Collider::ShapeStands(uint64_t transformVersion) const {
   // collider at every step, and a kind's other settings are zero on both sides anyway.
   const ShapeCache& c = shapeCache_;
   if (!c.valid || c.transformVersion != transformVersion) return false;
-  auto same = [](const auto& now, const auto& was) { return std::memcmp(&now, &was, sizeof now) == 0; };
-  if (!same(center, c.settings.center)) return false;
+  if (!SameBits(center, c.settings.center)) return false;
   switch (kind_) {
-    case ColliderShape::Kind::Box: return same(static_cast<const BoxCollider*>(this)->size, c.settings.size);
-    case ColliderShape::Kind::Sphere: return same(static_cast<const SphereCollider*>(this)->radius, c.settings.radius);
+    case ColliderShape::Kind::Box: return SameBits(static_cast<const BoxCollider*>(this)->size, c.settings.size);
+    case ColliderShape::Kind::Sphere: return SameBits(static_cast<const SphereCollider*>(this)->radius, c.settings.radius);
     case ColliderShape::Kind::Capsule: {
       const auto* capsule = static_cast<const CapsuleCollider*>(this);
-      return same(capsule->radius, c.settings.radius) && same(capsule->height, c.settings.height) &&
-             same(capsule->direction, c.settings.direction);
+      return SameBits(capsule->radius, c.settings.radius) && SameBits(capsule->height, c.settings.height) &&
+             SameBits(capsule->direction, c.settings.direction);
     }
   }
   return false;
